@@ -40,6 +40,10 @@ install(CODE "
   file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=com.norrik.Corvane\\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/corvane\\n\")
   message(STATUS \"Installing: \${service}\")" COMPONENT corvane)
 
+# Installing (and so packing) takes what the install rules name, not every
+# target of the build: scripts/package.sh builds only those.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR DEB)
 # Installed as `cmake --install` does (DESTDIR), so the install-time paths
 # above are the package's own; a package is made for /usr whatever this
@@ -52,7 +56,7 @@ set(CPACK_PACKAGE_VENDOR Norrik)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns speech into a searchable library of transcripts")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Corvane records meetings, voice memos and dictations, imports audio and video files, and turns them into transcripts kept in a local library that can be searched, edited and exported.")
+  "Corvane records meetings, voice memos and dictations, imports audio and\nvideo files, and turns them into transcripts kept in a local library that\ncan be searched, edited and exported.")
 set(CPACK_PACKAGE_CONTACT "Norrik <corvane@norrik.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Corvane;corvane;/")
