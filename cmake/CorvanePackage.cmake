@@ -30,13 +30,33 @@ install(DIRECTORY "${CORVANE_FONTS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/shortcuts/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/shortcuts"
   COMPONENT corvane USE_SOURCE_PERMISSIONS)
 
+include(cmake/CorvaneDebianDocs.cmake)
+
+# D-Bus starts the program where this install puts it: the path is written
+# when installing (a package build installs under /usr whatever the build
+# folder was configured with).
+install(CODE "
+  set(service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/com.norrik.Corvane.service\")
+  file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=com.norrik.Corvane\\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/corvane\\n\")
+  message(STATUS \"Installing: \${service}\")" COMPONENT corvane)
+
+# Installing (and so packing) takes what the install rules name, not every
+# target of the build: scripts/package.sh builds only those.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR DEB)
+# Installed as `cmake --install` does (DESTDIR), so the install-time paths
+# above are the package's own; a package is made for /usr whatever this
+# build folder was configured with (scripts/check-package.sh).
+set(CPACK_SET_DESTDIR ON)
+# The programs and libraries are packed without their debug information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VENDOR Norrik)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns speech into a searchable library of transcripts")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Corvane records meetings, voice memos and dictations, imports audio and video files, and turns them into transcripts kept in a local library that can be searched, edited and exported.")
+  "Corvane records meetings, voice memos and dictations, imports audio and\nvideo files, and turns them into transcripts kept in a local library that\ncan be searched, edited and exported.")
 set(CPACK_PACKAGE_CONTACT "Norrik <corvane@norrik.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Corvane;corvane;/")
@@ -60,3 +80,12 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "${_corvane_ffmpeg_packages}qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, gstreamer1.0-plugins-good, pulseaudio-utils")
 include(CPack)
+
+if(CORVANE_BUILD_TESTS)
+  # The package a distribution would take: packed from this build for /usr,
+  # then lintian, which fails on any error.
+  add_test(NAME debian_package_lintian
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-package.sh" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(debian_package_lintian PROPERTIES LABELS "Install" TIMEOUT 600
+    RESOURCE_LOCK corvane_build_tree)
+endif()

@@ -66,7 +66,8 @@ for entry in "${PACKAGES[@]}"; do
     @expo-google-fonts/*)
       mkdir -p "$TP/fonts"
       marker="$TP/fonts/.$(basename "${spec%@*}")"
-      if [ "$(cat "$marker" 2>/dev/null)" = "$integrity" ]; then
+      # "ofl": the font licence is unpacked too (older unpacks lack it).
+      if [ "$(cat "$marker" 2>/dev/null)" = "$integrity ofl" ]; then
         continue
       fi
       tarball="$(fetch_verified "$spec" "$integrity")"
@@ -74,8 +75,11 @@ for entry in "${PACKAGES[@]}"; do
       tmp="$(mktemp -d)"
       tar -xzf "$tarball" -C "$tmp"
       find "$tmp" -name '*.ttf' -exec cp {} "$TP/fonts/" \;
+      # The three families share one licence text (the SIL Open Font
+      # License), which has to travel with the fonts.
+      cp "$tmp/package/LICENSE_FONT" "$TP/fonts/OFL.txt"
       rm -rf "$tmp"
-      echo "$integrity" > "$marker"
+      echo "$integrity ofl" > "$marker"
       ;;
     @phosphor-icons/core@*)
       # The light, regular, bold and fill weights are used (symbol names

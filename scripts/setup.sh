@@ -19,5 +19,10 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$CORVANE_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CORVANE_BUILD_TYPE:-RelWithDebInfo}" \
     -DCORVANE_DEBUG_INFO="${CORVANE_DEBUG_INFO:-full}"
 fi
-log "Building"
-cmake --build "$BUILD_DIR" --parallel "${CORVANE_BUILD_JOBS:-$(nproc)}"
+# CORVANE_BUILD_TARGETS (space-separated) builds only those, and what they need.
+targets=()
+for target in ${CORVANE_BUILD_TARGETS:-}; do
+  targets+=(--target "$target")
+done
+log "Building${CORVANE_BUILD_TARGETS:+ $CORVANE_BUILD_TARGETS}"
+cmake --build "$BUILD_DIR" --parallel "${CORVANE_BUILD_JOBS:-$(nproc)}" "${targets[@]}"

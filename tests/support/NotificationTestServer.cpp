@@ -57,12 +57,12 @@ NotificationTestServer::~NotificationTestServer()
     }
 }
 
-uint NotificationTestServer::Notify(const QString &appName, uint replacesID, const QString &, const QString &summary,
+uint NotificationTestServer::Notify(const QString &appName, uint replacesID, const QString &appIcon, const QString &summary,
                                     const QString &body, const QStringList &actions, const QVariantMap &hints,
                                     int expireTimeout)
 {
     const uint id = replacesID != 0 ? replacesID : ++m_lastID;
-    m_received.append({id, appName, replacesID, summary, body, actions, hints, expireTimeout});
+    m_received.append({id, appName, replacesID, appIcon, summary, body, actions, hints, expireTimeout});
     if (!m_shown.contains(id))
         m_shown.append(id);
     return id;

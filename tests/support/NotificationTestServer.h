@@ -33,6 +33,7 @@ public:
         uint id = 0;
         QString appName;
         uint replacesID = 0;
+        QString appIcon;
         QString summary;
         QString body;
         QStringList actions; // identifier, title, identifier, title, ...

@@ -20,8 +20,10 @@ namespace Corvane::Testing {
 class PrivateDBus
 {
 public:
-    // Null (with the reason) when no dbus-daemon can be started.
-    static std::unique_ptr<PrivateDBus> start(QString *reason);
+    // Null (with the reason) when no dbus-daemon can be started. With a
+    // `servicesFolder`, the bus activates the services whose .service files
+    // are there (and only those): a test can see whether a call starts one.
+    static std::unique_ptr<PrivateDBus> start(QString *reason, const QString &servicesFolder = {});
     ~PrivateDBus();
 
     QString address() const { return m_address; }
@@ -32,6 +34,7 @@ private:
     PrivateDBus() = default;
 
     QProcess m_daemon;
+    QString m_configFile;
     QString m_address;
     QStringList m_connections;
 };

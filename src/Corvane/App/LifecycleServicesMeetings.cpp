@@ -151,7 +151,9 @@ void LifecycleServices::addMeetingsAndDictation(UserDefaults &defaults, const Pe
         // device staying open in a meeting client says nothing about it.
         micActivityMonitor = std::make_shared<CallWindowActivityMonitor>(
             std::make_shared<RealMeetingWindowTitleReader>(false));
-        notificationCenter = std::make_shared<DBusNotificationCenter>(QStringLiteral("Corvane"));
+        auto center = std::make_shared<DBusNotificationCenter>(QStringLiteral("Corvane"));
+        center->setDesktopEntry(QStringLiteral("com.norrik.Corvane"));
+        notificationCenter = std::move(center);
     }
     // The demo never reads the setting: its captures stop 30 s after their end.
     const qint64 autoStopDelay = demo ? MeetingsSettings::autoStopDelaySeconds.defaultValue()

@@ -21,6 +21,7 @@
 #include "Corvane/Shell/AppRootViewModel.h"
 #include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
 
@@ -42,6 +43,7 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -145,9 +147,15 @@ int runApplication(int argc, char *argv[])
     if (argc > 1 && Corvane::AutomationClient::isSubcommand(QString::fromLocal8Bit(argv[1])))
         return Corvane::AutomationClient::runFromMain(argc, argv);
 
+    // Both answer without a display: they are what a person tries first
+    // over ssh or in a terminal of a session that has none.
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--version") == 0) {
+        if (qstrcmp(argv[i], "--version") == 0 || qstrcmp(argv[i], "-v") == 0) {
             QTextStream(stdout) << "Corvane " << CORVANE_VERSION << '\n';
+            return 0;
+        }
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0 || qstrcmp(argv[i], "--help-all") == 0) {
+            QTextStream(stdout) << Corvane::AutomationClient::help();
             return 0;
         }
     }
@@ -158,7 +166,9 @@ int runApplication(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
+    // The desktop entry's name: Wayland compositors match the window to it (its
+    // icon, its name in the task switcher) and X11 window managers read it too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.norrik.Corvane"));
     Corvane::installTranslations(app);
     setApplicationIcon();
 
@@ -239,6 +249,16 @@ int runApplication(int argc, char *argv[])
     }
     // Qt.quit() from the windows (Ctrl+Q) ends the application.
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A session's end (logout, shutdown: SIGTERM) or a terminal's Ctrl+C is a
+    // quit that cannot ask: it skips the windows' questions, and what records
+    // is kept as a quit keeps it.
+    Corvane::TerminationSignals termination;
+    QObject::connect(&termination, &Corvane::TerminationSignals::requested, &app, [](int signalNumber) {
+        Corvane::Logger::make(QStringLiteral("App"))
+            .info(u"Quit on signal %1 (%2): keeping what records", Corvane::pub(signalNumber),
+                  Corvane::pub(QString::fromLocal8Bit(::sigabbrev_np(signalNumber))));
+        QCoreApplication::quit();
+    });
 
     QObject::connect(
         &instance, &Corvane::SingleInstance::activated, &app,

@@ -53,11 +53,17 @@ struct Call
             serviceName, QString::fromLatin1(AutomationBus::objectPath),
             QString::fromLatin1(AutomationBus::interfaceName), method);
         message.setArguments(arguments);
+        // The subcommands ask a running instance: where the package's
+        // service file is installed, letting the bus start the service would
+        // open the whole application for a command line that exits.
+        message.setAutoStartService(false);
         const QDBusMessage reply = bus.call(message, QDBus::Block, timeout);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return reply.arguments();
         const QString name = reply.errorName();
+        // Without auto-start the bus answers "no owner" for a name nobody holds.
         if (name == QDBusError::errorString(QDBusError::ServiceUnknown)
+            || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
             || name == QDBusError::errorString(QDBusError::UnknownObject)) {
             err(QStringLiteral("corvane: Corvane is not running; start it first."));
             return AutomationErrorTable::exitNotRunning;
@@ -110,6 +116,30 @@ QString entityLine(const Json &entity)
 }
 
 } // namespace
+
+QString AutomationClient::help()
+{
+    return QStringLiteral(
+        "Usage: corvane [--demo] [corvane://link | file ...]\n"
+        "       corvane <command> [arguments]\n"
+        "\n"
+        "Turns speech into a searchable library of transcripts. Without a command it\n"
+        "opens the window, or hands the links and files to the Corvane already running.\n"
+        "\n"
+        "Options:\n"
+        "  --demo              Runs on sample data in a private sandbox; nothing is stored.\n"
+        "  -h, --help          Shows this help.\n"
+        "  -v, --version       Shows the version.\n"
+        "\n"
+        "Commands (they ask the running Corvane and never start it; 69 when none runs):\n"
+        "  search <query>                      Lists matching transcripts, best first.\n"
+        "  export <id|--last> [--to <folder>]  Exports a transcript; prints the note's path.\n"
+        "  transcribe <file>                   Transcribes a file into the library.\n"
+        "  open-last                           Shows the newest transcript.\n"
+        "  new-voice-memo [title]              Opens a new voice memo.\n"
+        "\n"
+        "The exit codes and the D-Bus interface: corvane(1).\n");
+}
 
 bool AutomationClient::isSubcommand(const QString &firstArgument)
 {

@@ -32,6 +32,9 @@ public:
     static int run(const QStringList &arguments, const QString &workingDirectory, const Output &out, const Output &err,
                    const QString &serviceName = QStringLiteral("com.norrik.Corvane"));
 
+    // `corvane --help`: the program's options and every subcommand.
+    static QString help();
+
     // For main(): builds the core application and prints to stdout/stderr.
     static int runFromMain(int argc, char *argv[]);
 

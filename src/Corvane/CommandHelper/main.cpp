@@ -4,7 +4,8 @@
 //
 // Listens on PATH, else $CORVANE_COMMAND_HELPER_SOCKET, else
 // $XDG_RUNTIME_DIR/corvane/command-helper.sock, for the app's requests (one
-// per connection). Ends on SIGTERM or SIGINT; exits with 1 when the socket
+// per connection). Ends on SIGTERM, SIGINT or SIGHUP, and when its own program
+// file is removed; exits with 1 when the socket
 // cannot be made (another helper already listening, for one).
 
 #include "CommandHelperService.h"
@@ -14,28 +15,14 @@
 #include "Platform/HelperConnection/HelperConnectionError.h"
 #include "Platform/HelperConnection/HelperConnectionServer.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/ProgramRemovalWatch.h"
+#include "Platform/TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
-
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,13 +40,13 @@ int main(int argc, char **argv)
                                                           : Corvane::CommandHelperWire::socketPath();
 
     // Signals become a quit on the event loop, so the server closes its socket.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGINT, onSignal);
-    }
+    Corvane::TerminationSignals termination;
+    QObject::connect(&termination, &Corvane::TerminationSignals::requested, &app, &QCoreApplication::quit);
     std::signal(SIGPIPE, SIG_IGN);
+    // It runs at log-in, apart from the app: once its program is removed
+    // (the package went away), it goes too.
+    Corvane::ProgramRemovalWatch removal;
+    QObject::connect(&removal, &Corvane::ProgramRemovalWatch::removed, &app, &QCoreApplication::quit);
 
     Corvane::HelperConnectionServer server(&Corvane::CommandHelperService::handle);
     try {

@@ -92,7 +92,8 @@ public:
     void refreshMenu() { refresh(); }
 
     // Idle: a waveform; while meetings run: the record symbol.
-    static QString idleIconName() { return QStringLiteral("audio-x-generic"); }
+    // The application's own icon (installed in the hicolor theme).
+    static QString idleIconName() { return QStringLiteral("com.norrik.Corvane"); }
     static QString recordingIconName() { return QStringLiteral("media-record"); }
 
 private:

@@ -1,7 +1,7 @@
 // corvane-watch-helper: started at login (an XDG autostart entry the
 // application installs) and by the application when it quits, it watches the
 // folders in the shared list and writes a spool entry for every new file
-// until the session ends.
+// until the session ends, or until its own program file is removed.
 
 #include "Corvane/App/AppEnvironment.h"
 #include "Integrations/WatchFolders/WatchFolderStorePersistence.h"
@@ -9,6 +9,7 @@
 #include "Integrations/WatchFolders/WatchSpoolLocation.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/ProgramRemovalWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,5 +37,9 @@ int main(int argc, char *argv[])
     }
     WatchHelper helper(list, WatchSpoolWriter(WatchSpoolLocation::defaultDirectory()));
     helper.start();
+    // A login agent: once its program is removed (the package went away),
+    // it goes too rather than watch on until the session ends.
+    ProgramRemovalWatch removal;
+    QObject::connect(&removal, &ProgramRemovalWatch::removed, &app, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }

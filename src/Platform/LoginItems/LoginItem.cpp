@@ -159,6 +159,9 @@ void LoginItem::install() const
     if (!m_entry.comment.isEmpty())
         text += QStringLiteral("Comment=") + escapeStringValue(m_entry.comment) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + execLine(m_entry.executable, m_entry.arguments) + QLatin1Char('\n');
+    // A session skips the entry once the program is gone (the package was
+    // removed), instead of failing to start it at every log-in.
+    text += QStringLiteral("TryExec=") + escapeStringValue(m_entry.executable) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n");
     try {
         RegularFile::writeAtomically(path, text.toUtf8());

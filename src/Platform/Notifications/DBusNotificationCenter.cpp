@@ -69,7 +69,10 @@ QCoro::Task<quint32> DBusNotificationCenter::post(NotificationRequest request)
     for (const NotificationAction &action : request.actions)
         actions << action.identifier << action.title;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << m_applicationName << uint(0) << QString() << request.summary << request.body << actions << QVariantMap()
+    QVariantMap hints;
+    if (!m_desktopEntry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
+    call << m_applicationName << uint(0) << m_desktopEntry << request.summary << request.body << actions << hints
          << int(request.expireTimeoutMs.value_or(-1));
     const QDBusPendingCall pending = m_connection->bus.asyncCall(call);
     const QDBusMessage reply = co_await pending;

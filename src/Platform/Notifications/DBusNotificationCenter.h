@@ -26,6 +26,11 @@ public:
     explicit DBusNotificationCenter(QString applicationName, QString busAddress = {}, QObject *parent = nullptr);
     ~DBusNotificationCenter() override;
 
+    // The desktop entry's name (without ".desktop"): notifications then
+    // carry its icon and the "desktop-entry" hint, so the server shows and
+    // groups them as the application's.
+    void setDesktopEntry(const QString &desktopEntry) { m_desktopEntry = desktopEntry; }
+
     QCoro::Task<quint32> post(NotificationRequest request) override;
     QCoro::Task<void> close(quint32 notificationID) override;
     AsyncChannel<NotificationResponse> responses() const override { return m_responses; }
@@ -43,6 +48,7 @@ private:
     struct Connection;
 
     QString m_applicationName;
+    QString m_desktopEntry;
     std::unique_ptr<Connection> m_connection;
     QHash<quint32, Posted> m_posted;
     AsyncChannel<NotificationResponse> m_responses;

@@ -40,6 +40,11 @@ QString StatusNotifierItemAdaptor::iconName() const
     return m_tray.iconName();
 }
 
+QString StatusNotifierItemAdaptor::iconThemePath() const
+{
+    return m_tray.iconThemePath();
+}
+
 QString StatusNotifierItemAdaptor::attentionIconName() const
 {
     return m_tray.iconName();

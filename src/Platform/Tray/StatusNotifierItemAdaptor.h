@@ -40,7 +40,7 @@ public:
     QString status() const;
     int windowId() const { return 0; }
     QString iconName() const;
-    QString iconThemePath() const { return {}; }
+    QString iconThemePath() const;
     QString overlayIconName() const { return {}; }
     QString attentionIconName() const;
     QDBusObjectPath menu() const;

@@ -55,6 +55,10 @@ public:
     void setToolTip(const QString &toolTip);
     // An icon name of the desktop's icon theme.
     void setIconName(const QString &iconName);
+    // A folder laid out like an icon theme (hicolor/<size>/apps/...) where
+    // the host looks for the icon name first: the program's own icons where
+    // no system theme holds them (an install in a private prefix, a build).
+    void setIconThemePath(const QString &folder) { m_iconThemePath = folder; }
     // The icon asks for attention (a meeting is being recorded, say).
     void setNeedsAttention(bool needsAttention);
     void setMenu(std::vector<TrayMenuItem> items);
@@ -64,6 +68,7 @@ public:
     QString title() const { return m_title; }
     QString toolTip() const { return m_toolTip.isEmpty() ? m_title : m_toolTip; }
     QString iconName() const { return m_iconName; }
+    QString iconThemePath() const { return m_iconThemePath; }
     QString status() const;
     const std::vector<TrayMenuItem> &menu() const { return m_menu; }
     uint menuRevision() const { return m_revision; }
@@ -94,6 +99,7 @@ private:
     QString m_title;
     QString m_toolTip;
     QString m_iconName;
+    QString m_iconThemePath;
     bool m_needsAttention = false;
     std::vector<TrayMenuItem> m_menu;
     uint m_revision = 1;

@@ -303,24 +303,35 @@ TEST(AutomationClient, AnAnswerThatDoesNotReadIsAnErrorNotAnEmptyResult)
 
 // One table gives the bus error name and the exit code of every failure:
 // each row's error from the bus makes the client exit with that row's code,
-// and the README lists exactly those codes beside the client's own.
-TEST(AutomationClient, EveryFailureOfTheTableExitsWithItsCodeAsTheReadmeSays)
+// and the automation guide and the manual page list exactly those codes
+// beside the client's own.
+TEST(AutomationClient, EveryFailureOfTheTableExitsWithItsCodeAsTheDocumentsSay)
 {
-    QFile readme(QStringLiteral(CORVANE_SOURCE_DIR "/README.md"));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll()).simplified();
-    const qsizetype from = text.indexOf(QStringLiteral("Exit codes: "));
-    ASSERT_GE(from, 0);
-    const QString sentence = text.mid(from, text.indexOf(QLatin1Char('.'), from) - from);
-    QSet<int> documented;
-    const QRegularExpression number(QStringLiteral("(?:: |, )(\\d+) "));
-    for (auto match = number.globalMatch(sentence); match.hasNext();)
-        documented.insert(match.next().captured(1).toInt());
     QSet<int> table{AutomationErrorTable::exitSuccess, AutomationErrorTable::exitUsage,
                     AutomationErrorTable::exitNotRunning};
     for (const AutomationErrorMapping &row : AutomationErrorTable::rows())
         table.insert(row.exitCode);
-    EXPECT_EQ(documented, table) << sentence.toStdString();
+    struct Document
+    {
+        const char *path;
+        const char *before; // the list of codes follows this, up to a full stop
+    };
+    for (const Document document : {Document{"/docs/automation.md", "Exit codes: "},
+                                    Document{"/data/corvane.1", "EXIT STATUS "}}) {
+        SCOPED_TRACE(document.path);
+        QFile file(QStringLiteral(CORVANE_SOURCE_DIR) + QLatin1String(document.path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll()).simplified();
+        const qsizetype from = text.indexOf(QLatin1String(document.before));
+        ASSERT_GE(from, 0);
+        const qsizetype start = from + qsizetype(qstrlen(document.before));
+        const QString sentence = text.mid(start, text.indexOf(QLatin1Char('.'), start) - start);
+        QSet<int> documented;
+        const QRegularExpression number(QStringLiteral("(?:^|\\s)(\\d+)\\s"));
+        for (auto match = number.globalMatch(sentence); match.hasNext();)
+            documented.insert(match.next().captured(1).toInt());
+        EXPECT_EQ(documented, table) << sentence.toStdString();
+    }
 
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus in this run";

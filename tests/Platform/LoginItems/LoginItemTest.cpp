@@ -62,6 +62,9 @@ TEST_F(LoginItemTest, InstallStatusAndUninstall)
     EXPECT_TRUE(text.contains(QByteArray("Exec=\"") + QFile::encodeName(m_dir.path())
                               + "/bin dir/hel\\\\\"per\\\\$x\" \"--flag\"\n"))
         << text.constData();
+    // The session skips the entry once the program is gone.
+    EXPECT_TRUE(text.contains(QByteArray("TryExec=") + QFile::encodeName(m_dir.path()) + "/bin dir/hel\"per$x\n"))
+        << text.constData();
 
     item.uninstall();
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);

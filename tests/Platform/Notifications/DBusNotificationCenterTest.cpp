@@ -53,11 +53,15 @@ TEST(DBusNotificationCenter, PostsWithActionsAndReportsTheChosenActionWithWhatIt
 {
     REQUIRE_NOTIFICATION_SERVER(server);
     DBusNotificationCenter center(QStringLiteral("Corvane"), server->busAddress());
+    center.setDesktopEntry(QStringLiteral("com.norrik.Corvane"));
     const quint32 id = runTask(center.post(meetingRequest()), 5s);
     ASSERT_EQ(server->received().size(), 1);
     const auto &sent = server->received().front();
     EXPECT_EQ(sent.id, id);
     EXPECT_EQ(sent.appName, QStringLiteral("Corvane"));
+    // Shown and grouped as the application's, with its icon.
+    EXPECT_EQ(sent.appIcon, QStringLiteral("com.norrik.Corvane"));
+    EXPECT_EQ(sent.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("com.norrik.Corvane"));
     EXPECT_EQ(sent.summary, QStringLiteral("Meeting starting"));
     EXPECT_EQ(sent.body, QStringLiteral("Weekly sync"));
     EXPECT_EQ(sent.actions,

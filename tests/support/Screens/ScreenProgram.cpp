@@ -341,6 +341,18 @@ void ScreenProgram::kill()
     m_window.clear();
 }
 
+bool ScreenProgram::terminate(std::chrono::milliseconds timeout)
+{
+    if (!m_process)
+        return true;
+    m_process->terminate();
+    if (!waitForExit(timeout))
+        return false;
+    m_process = nullptr;
+    m_window.clear();
+    return true;
+}
+
 bool ScreenProgram::waitForExit(std::chrono::milliseconds timeout)
 {
     if (!m_process)

@@ -74,6 +74,10 @@ public:
     // Ends the program at once, as a crash or `kill -9` would (no shutdown
     // work runs); start() then launches it again over the same folders.
     void kill();
+    // Sends SIGTERM, as the end of a session does, and waits until the
+    // program has ended and log() holds all it wrote; false when it still
+    // runs after `timeout`. start() then launches it again.
+    [[nodiscard]] bool terminate(std::chrono::milliseconds timeout);
     // Waits until the program has ended by itself and log() holds all it
     // wrote: its last lines may still be on the way when its process is gone.
     // False when it still runs after `timeout`.

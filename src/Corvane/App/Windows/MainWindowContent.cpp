@@ -1,6 +1,7 @@
 #include "Corvane/App/Windows/MainWindowContent.h"
 
 #include "Corvane/App/AppServices.h"
+#include "Corvane/App/RecordingShutdownGuard.h"
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/App/Windows/AppMeetingToasts.h"
@@ -20,11 +21,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
 namespace Corvane {
+
+namespace {
+
+// The icon theme folder that holds the application's icon beside the
+// program: an install's share/icons, or the build tree's rendered icons. An
+// install under /usr needs none (the desktop's theme has it), and neither
+// does a host that finds the name itself.
+QString applicationIconTheme()
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {QStringLiteral("../share/icons"), QStringLiteral("../../../data/icons")}) {
+        const QDir folder(program.filePath(candidate));
+        if (QFileInfo::exists(folder.filePath(QStringLiteral("hicolor/48x48/apps/com.norrik.Corvane.png"))))
+            return folder.canonicalPath();
+    }
+    return {};
+}
+
+} // namespace
 
 MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWindow *window, OpenWindow openWindow,
                                      DismissWindow dismissWindow, QObject *parent)
@@ -73,7 +94,14 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
     });
 
     if (m_services->recording.activeRecordings) {
+        // The demo records nothing of the user's: it holds nothing back.
+        if (!m_services->isDemo) {
+            m_shutdownGuard = std::make_unique<RecordingShutdownGuard>(
+                *m_services->recording.activeRecordings, std::make_unique<ShutdownInhibitor>(),
+                [] { QCoreApplication::quit(); });
+        }
         m_tray = std::make_unique<StatusNotifierTray>(QStringLiteral("corvane"));
+        m_tray->setIconThemePath(applicationIconTheme());
         TrayMenuController::Actions actions;
         actions.openMainWindow = [window = QPointer<QWindow>(window)] {
             if (!window)

@@ -14,8 +14,10 @@
 // auxiliary windows); the sidebar's and the tray's Settings and Ctrl+, open
 // the "settings" window through `openWindow`; the global shortcuts (start or
 // stop the tray's recording, quick dictate, live captions), heard anywhere
-// in the session where the app can listen to the keyboard. Keeps the
-// container alive as long as the content lives.
+// in the session where the app can listen to the keyboard; and while any
+// capture records, the system's sleep and shutdown delay (a shutdown then
+// quits as Quit does, keeping it). Keeps the container alive as long as the
+// content lives.
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +27,8 @@
 #include <memory>
 
 namespace Corvane {
+
+class RecordingShutdownGuard;
 
 class AppMeetingToasts;
 class AppRootViewModel;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<StatusNotifierTray> m_tray;
     std::unique_ptr<TrayMenuController> m_trayMenu;
     std::unique_ptr<AppMeetingToasts> m_meetingToasts;
+    std::unique_ptr<RecordingShutdownGuard> m_shutdownGuard;
     // Last: its actions use the tray and the root.
     std::unique_ptr<GlobalShortcutListener> m_shortcuts;
 };

@@ -90,7 +90,7 @@ enum class Kind {
 // released and transcribed; for quick dictate, a commit whose target window
 // has gone (the text cannot be pasted and goes into the history).
 enum class RecordingState { recording, paused, ready };
-enum class Ending { leave, quit, kill };
+enum class Ending { leave, quit, terminate, kill };
 
 bool isMeeting(Kind kind)
 {
@@ -515,6 +515,15 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
                 << program.log().toStdString();
         }
         break;
+    case Ending::terminate:
+        // The session ends (SIGTERM): kept as a quit keeps it, without a question.
+        ASSERT_TRUE(program.terminate(30s)) << program.log().toStdString();
+        EXPECT_TRUE(program.log().contains(QStringLiteral("Quit on signal 15"))) << program.log().toStdString();
+        EXPECT_TRUE(program.log().contains(c.kind == Kind::voiceMemo
+                                               ? QStringLiteral("Voice Memo kept as the flow closed")
+                                               : QStringLiteral("Meeting capture kept as the program ends")))
+            << program.log().toStdString();
+        break;
     case Ending::kill:
         program.kill();
         break;
@@ -604,6 +613,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::leave, "memo-recording-leave"},
         DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::quit, "memo-recording-quit"},
+        DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::terminate, "memo-recording-terminate"},
         DurabilityCase{Kind::voiceMemo, RecordingState::recording, Ending::kill, "memo-recording-kill"},
         DurabilityCase{Kind::voiceMemo, RecordingState::paused, Ending::leave, "memo-paused-leave"},
         DurabilityCase{Kind::voiceMemo, RecordingState::paused, Ending::quit, "memo-paused-quit"},
@@ -622,6 +632,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "meeting-system-recording-kill"},
         DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::leave, "meeting-both-recording-leave"},
         DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::quit, "meeting-both-recording-quit"},
+        DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::terminate,
+                       "meeting-both-recording-terminate"},
         DurabilityCase{Kind::meetingBoth, RecordingState::recording, Ending::kill, "meeting-both-recording-kill"},
         DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::leave, "meeting-both-stopped-leave"},
         DurabilityCase{Kind::meetingBoth, RecordingState::ready, Ending::quit, "meeting-both-stopped-quit"},
@@ -714,6 +726,9 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
         break;
     case Ending::quit:
         ASSERT_TRUE(quitProgram(program)) << program.log().toStdString();
+        break;
+    case Ending::terminate:
+        ASSERT_TRUE(program.terminate(30s)) << program.log().toStdString();
         break;
     case Ending::kill:
         program.kill();

@@ -33,6 +33,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -293,7 +294,13 @@ TEST_F(MainWindowProgram, TrayMenuBringsTheWindowForwardOpensARecentRecordingAnd
     const QString recent =
         host.entryProperties(item, TrayMenuEntries::recent(0)).value(QStringLiteral("label")).toString();
     EXPECT_EQ(recent, QStringLiteral("Budget review \u00B7 1 minute ago"));
-    EXPECT_EQ(host.itemProperty(item, QStringLiteral("IconName")).toString(), TrayMenuController::idleIconName());
+    // The application's own icon, which the host finds in the program's
+    // rendered icons (this build's, not installed in any theme).
+    const QString iconName = host.itemProperty(item, QStringLiteral("IconName")).toString();
+    EXPECT_EQ(iconName, QStringLiteral("com.norrik.Corvane"));
+    const QString themePath = host.itemProperty(item, QStringLiteral("IconThemePath")).toString();
+    EXPECT_TRUE(QFileInfo::exists(themePath + QStringLiteral("/hicolor/48x48/apps/") + iconName + QStringLiteral(".png")))
+        << themePath.toStdString();
     EXPECT_EQ(host.toolTipTitle(item), QStringLiteral("Corvane"));
 
     // Another application takes the front; the menu's first entry brings the
