@@ -56,7 +56,7 @@ fetch_test_models() {
   flock -u "$corvane_test_lock"
   exec {corvane_test_lock}>&-
   if [ "$status" -ne 0 ]; then
-    echo "error: the speech test models could not be fetched (see above); the tests that decode speech need them" >&2
+    echo "error: the speech test models could not be fetched (see above); the tests that decode speech will fail" >&2
     return "$status"
   fi
   local line
