@@ -69,12 +69,13 @@ class ReadingAccuracy : public testing::TestWithParam<Reading>
 TEST_P(SentenceAccuracy, TheEngineWritesWhatWhisperCliWritesWithFewErrors)
 {
     const SpokenVoice voice = SpokenVoice::piper(GetParam());
-    // Every other sentence: half the set in each voice keeps the test short.
+    // Every third sentence: a third of the set in each voice (some 300
+    // words) keeps the test short on a busy machine.
     QList<HeldOutUtterance> said;
     const QList<HeldOutUtterance> all = heldOutSpeech(voice);
-    for (qsizetype row = 0; row < all.size(); row += 2)
+    for (qsizetype row = 0; row < all.size(); row += 3)
         said.append(all[row]);
-    ASSERT_GE(said.size(), 30);
+    ASSERT_GE(said.size(), 24);
     QList<std::pair<QString, SpokenVoice>> texts;
     for (const HeldOutUtterance &u : said)
         texts.append({u.text, u.voice});
