@@ -37,13 +37,20 @@ SpeechDecodingOptions engineOptions()
     return LocalWhisperTranscriptionEngine::decodingOptions(QStringLiteral("en"), {});
 }
 
+// The one pass and whisper-cli decode on two threads: the library's
+// threads wait for each other at every step, and on a machine busy with
+// other tests more of them only wait longer. The words do not depend on it.
+constexpr int kOnePassThreads = 2;
+
 // A pipeline of its own for each way of decoding: pipelines of one model
-// file are shared while alive, so the previous one must be gone first.
+// file are shared while alive, so the previous one must be gone first. The
+// split keeps its default workers and threads.
 std::shared_ptr<SpeechPipeline> loadPipeline(bool chunking)
 {
     SpeechPipelineConfig config;
     config.modelFile = speechTestModelFile();
     config.voiceActivityChunking = chunking;
+    config.threadCount = chunking ? 0 : kOnePassThreads;
     if (config.modelFile.isEmpty())
         return nullptr;
     auto pipeline = SpeechPipeline::loadBlocking(config);
@@ -156,8 +163,12 @@ TEST_P(ReadingAccuracy, TheOnePassMatchesWhisperCliAndTheDefaultSplitMatchesTheO
                 qPrintable(split.summary()), qPrintable(cli.summary()));
     EXPECT_LE(std::abs(points(onePass) - points(cli)), 0.5) << onePass.summary().toStdString() << " beside "
                                                             << cli.summary().toStdString();
-    EXPECT_LE(std::abs(points(split) - points(onePass)), 1.0) << split.summary().toStdString() << " beside "
-                                                              << onePass.summary().toStdString();
+    // One point on the ten-minute reading; the three-minute one has a third
+    // of the words, so each word a chunk's first window writes otherwise
+    // ("one" as "1") moves it three times as far.
+    const double splitLimit = GetParam() == Reading::TenMinutes ? 1.0 : 2.0;
+    EXPECT_LE(std::abs(points(split) - points(onePass)), splitLimit) << split.summary().toStdString() << " beside "
+                                                                     << onePass.summary().toStdString();
     EXPECT_LE(split.rate(), 0.10) << split.summary().toStdString();
 }
 
