@@ -9,9 +9,15 @@
 //   parallel workers) matches the one pass, so chunk edges neither cut nor
 //   repeat words.
 //
-// The limits leave honest room above what was measured (figures in each
-// test) for what thread counts and the synthesizer's randomness move on a
-// new machine; not for a model or an engine that stopped hearing.
+// The limits leave honest room above what was measured for what thread
+// counts and the synthesizer's randomness move on a new machine; not for a
+// model or an engine that stopped hearing. Measured on a busy 15-core
+// machine (a third of the sentences, 308 words a voice; engine and
+// whisper-cli with the same words in every file): ljspeech 1.3 %, john
+// 5.5 %, cori 1.9 %. Three-minute reading (537 words): one pass 0.4 %,
+// split 1.3 %, whisper-cli 0.7 %; ten-minute (1853 words): one pass 1.7 %,
+// split 1.7 %, whisper-cli 2.0 %. The ten-minute test takes some 20
+// minutes on a loaded machine, a few alone.
 
 #include "Platform/Speech/SpeechFileTranscriber.h"
 #include "Platform/Speech/SpeechPipeline.h"
