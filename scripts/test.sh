@@ -11,6 +11,12 @@ TIMEFORMAT='==> %R s wall, %U s user, %S s system'
 log "Set-up and build"
 time "$CORVANE_ROOT/scripts/setup.sh"
 BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
+# The speech models and voices the tests decode and speak with, fetched by
+# name once per machine; the variables that say where reach every test. A
+# failed fetch leaves them unset: the tests that need them then fail and say
+# so, the others still run.
+source "$CORVANE_ROOT/scripts/test-models.sh"
+fetch_test_models || true
 
 source "$CORVANE_ROOT/scripts/test-services.sh"
 # Every process the run starts inherits this mark, so that what it left

@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults.h"
 #include "support/RunTask.h"
 #include "support/Screens/GuiStallRecords.h"
+#include "support/SpeechTestModel.h"
 #include "support/TestDisplay.h"
 #include "support/TrainedSpeechModel.h"
 #include "support/WhisperTestModel.h"
@@ -236,6 +237,12 @@ void ScreenProgram::seed(const std::function<void(ModelContext &)> &write)
 bool ScreenProgram::installTestSpeechModel()
 {
     return installSpeechModel(makeWhisperTestModelFolder);
+}
+
+bool ScreenProgram::installRealSpeechModel()
+{
+    return installSpeechModel(
+        [](const QString &parent, const QString &variant) { return makeSpeechTestModelFolder(parent, variant); });
 }
 
 bool ScreenProgram::installTrainedSpeechModel()

@@ -57,6 +57,9 @@ public:
     // default ("tiny.en"); false (with a failed expectation) when it could not
     // be made. Call before start().
     [[nodiscard]] bool installTestSpeechModel();
+    // The same with the real tiny English model (support/SpeechTestModel.h),
+    // for proofs that check what was recognised.
+    [[nodiscard]] bool installRealSpeechModel();
     // The same with the trained test model, which writes the words of its
     // closed vocabulary (support/TrainedSpeechModel.h), for proofs that check
     // what was recognised.

@@ -31,7 +31,7 @@
 #include "support/Screens/ScreenFixture.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/SpeechTestModel.h"
 #include "support/ViewModelTesting.h"
 
 #include <QClipboard>
@@ -158,8 +158,8 @@ TEST_F(VaultChatScreen, AStreamedAnswerIsListedWithItsCitationTokens)
     EXPECT_EQ(messages.count(), 4);
 }
 
-// Retrieval over words the trained test model heard: several held-out
-// sentences, each spoken by espeak-ng into a file of its own and transcribed
+// Retrieval over words the real tiny model heard: several held-out
+// sentences, each spoken by a piper voice into a file of its own and transcribed
 // by the batch engine's decoding into a transcript of its own, as imported
 // files are, indexed by the program's own embeddings. A question about a word
 // of one of them is answered with "[1]": the first snippet the language model
@@ -167,13 +167,12 @@ TEST_F(VaultChatScreen, AStreamedAnswerIsListedWithItsCitationTokens)
 // transcript that holds the word.
 TEST_F(VaultChatScreen, AQuestionAboutASpokenWordCitesTheSegmentThatSaidIt)
 {
-    if (!speechToolsAvailable())
-        GTEST_SKIP() << "espeak-ng is not installed";
     SpeechPipelineConfig config;
-    config.modelFile = trainedSpeechModelFile();
+    config.modelFile = speechTestModelFile();
+    ASSERT_FALSE(config.modelFile.isEmpty());
     const auto pipeline = SpeechPipeline::loadBlocking(config);
     ASSERT_NE(pipeline, nullptr);
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    const QList<HeldOutUtterance> heldOut = heldOutSpeech();
     ASSERT_GE(heldOut.size(), 10);
     // A sentence, a word only it says, and a question about that word.
     struct Asked
@@ -183,10 +182,10 @@ TEST_F(VaultChatScreen, AQuestionAboutASpokenWordCitesTheSegmentThatSaidIt)
         const char *question;
     };
     const std::vector<Asked> candidates{
-        {6, "proposal", "When does the proposal end?"},
-        {0, "interview", "Which interview was cancelled?"},
-        {9, "henry", "Who does the queue want? Henry?"},
-        {1, "sprint", "When is the sprint urgent?"},
+        {6, "bicycle", "Who fixed the bicycle?"},
+        {0, "library", "When does the library open?"},
+        {9, "restaurant", "Which restaurant did we meet at?"},
+        {1, "plants", "Who waters the plants?"},
     };
     TempDir dir;
     // A library of these transcripts alone.

@@ -1,8 +1,8 @@
 // The first-launch model picker of the real program: the main window offers
 // it when no speech model is installed, and once it has gone (skipped here,
 // closed by itself after an install there) the main window never offers it by
-// itself again. The model installed from the loopback hub is the trained test
-// model, so a file opened afterwards becomes the words that were said.
+// itself again. The model installed from the loopback hub is the real tiny
+// English model, so a file opened afterwards becomes the words that were said.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/AppState/ShellSettings.h"
 #include "Platform/UserDefaults.h"
@@ -16,7 +16,7 @@
 #include "support/Screens/StoredWords.h"
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/SpeechTestModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QFile>
@@ -88,15 +88,14 @@ TEST(ModelPickerProgram, AFirstLaunchWithoutAModelOffersThePickerUntilItIsSkippe
 // the words that were said, and its page shows them.
 TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
 {
-    if (!speechToolsAvailable(true))
-        GTEST_SKIP() << "espeak-ng and sox are needed";
-    QFile trained(trainedSpeechModelFile());
-    ASSERT_TRUE(trained.open(QIODevice::ReadOnly)) << trained.fileName().toStdString();
-    const QByteArray model = trained.readAll();
+    QFile real(speechTestModelFile());
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly)) << real.fileName().toStdString();
+    const QByteArray model = real.readAll();
     ASSERT_FALSE(model.isEmpty());
     HttpTestServer hub;
     ASSERT_TRUE(hub.listen());
-    serveTinyModel(hub, HttpReply::trickle(model, 64 * 1024, std::chrono::milliseconds(20)));
+    // About six seconds for the real file: long enough to see the progress.
+    serveTinyModel(hub, HttpReply::trickle(model, 256 * 1024, std::chrono::milliseconds(20)));
 
     ProgramAnalytics analytics;
 
@@ -128,9 +127,9 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
     EXPECT_TRUE(waitUntil([&] { return storedDismissed(program); }, std::chrono::seconds(20)));
     EXPECT_FALSE(analytics.events(program).contains(QStringLiteral("model_picker_skipped")));
 
-    // A held-out sentence (never in training), opened with the program.
+    // A held-out sentence, opened with the program.
     TempDir files;
-    const HeldOutUtterance said = heldOutUtterances().value(6);
+    const HeldOutUtterance said = heldOutSpeech().value(6);
     ASSERT_FALSE(said.text.isEmpty());
     const QString spoken = files.filePath(QStringLiteral("First memo.wav"));
     ASSERT_TRUE(speakUtterancesToWav({said}, spoken, 0.8));
@@ -145,7 +144,7 @@ TEST(ModelPickerProgram, ThePickerClosesItselfAfterTheFirstInstall)
     // Its page, opened from the search screen's first hit for a word said.
     program.press(QStringLiteral("ctrl+5"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
-    program.type(QStringLiteral("proposal"));
+    program.type(QStringLiteral("bicycle"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Published ")));
     program.click(QPoint(700, 150)); // the first hit's row
     EXPECT_TRUE(program.waitForLog(QStringLiteral("Built 1 blocks from"))) << program.log().toStdString();

@@ -1,7 +1,7 @@
 // The queue in the real program: two pending recordings, one whose audio is
-// gone and one of espeak-ng speech in the recordings folder. Ctrl+2 opens the
+// gone and one of piper speech in the recordings folder. Ctrl+2 opens the
 // queue; Transcribe on the first shows the audio-unavailable error; on the
-// second it runs the real pipeline (whisper.cpp with the trained test model),
+// second it runs the real pipeline (whisper.cpp with the real tiny model),
 // which fills that recording with the words that were said and clears its
 // pending flag, and the page switches to the library, which lists it.
 // Screenshots in the light scheme.
@@ -15,7 +15,7 @@
 #include "Recording/RecordingBookmark.h"
 
 #include "support/SpeechFixture.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/SpeechTestModel.h"
 #include "support/WordErrorRate.h"
 #include "support/Screens/QueueProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
@@ -29,16 +29,14 @@ using namespace Corvane::Testing;
 
 TEST(QueueProgram, TranscribeRunsTheRealPipelineOnThePendingRecording)
 {
-    if (!speechToolsAvailable())
-        GTEST_SKIP() << "espeak-ng is not installed";
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.Queue")});
-    ASSERT_TRUE(program.installTrainedSpeechModel());
+    ASSERT_TRUE(program.installRealSpeechModel());
     const QString recordings = program.dataFolder() + QStringLiteral("/recordings");
     ASSERT_TRUE(QDir().mkpath(recordings));
     const QString speech = recordings + QStringLiteral("/pending-memo.wav");
-    // Two sentences the model never trained on, the second in the voice it never heard.
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
-    ASSERT_GE(heldOut.size(), 240);
+    // Two held-out sentences, one in each voice.
+    const QList<HeldOutUtterance> heldOut = heldOutSpeech();
+    ASSERT_GT(heldOut.size(), 135);
     const QList<HeldOutUtterance> said{heldOut[11], heldOut[135]};
     ASSERT_TRUE(speakUtterancesToWav(said, speech, 1.0));
     program.seed([&](ModelContext &context) {

@@ -1,6 +1,6 @@
 // A file imported through the real program's window: the new-memo screen's
 // file chooser takes a path typed into its location field, the memo's
-// pipeline transcribes the file of held-out sentences with the trained test
+// pipeline transcribes the file of a held-out sentence with the real tiny
 // model, and the transcript page shows the words that were said. The search
 // screen then finds a word of it and its hit opens the transcript at the
 // segment that said it, and Ask Vault, answered by a loopback
@@ -22,7 +22,7 @@
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 #include "support/TempDir.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/SpeechTestModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QRegularExpression>
@@ -98,22 +98,18 @@ bool saysWord(const QString &text, const QString &word)
 
 TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskVault)
 {
-    if (!speechToolsAvailable(true))
-        GTEST_SKIP() << "espeak-ng and sox are needed";
     // The new-memo screen opens only with a microphone to record from.
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    // A held-out sentence of twelve words in a voice the model knows, one it
-    // reads right. (One: the test model reads a window of several sentences
-    // poorly; a file is read the same way every time.)
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
-    ASSERT_GE(heldOut.size(), 240);
-    const QList<HeldOutUtterance> said{heldOut[112]};
+    // A held-out sentence of twelve words in the second voice.
+    const QList<HeldOutUtterance> heldOut = heldOutSpeech();
+    ASSERT_GT(heldOut.size(), 136);
+    const QList<HeldOutUtterance> said{heldOut[136]};
     const QString reference = said[0].text;
     TempDir files;
-    const QString spoken = files.filePath(QStringLiteral("Presentation review.wav"));
+    const QString spoken = files.filePath(QStringLiteral("Application review.wav"));
     ASSERT_TRUE(speakUtterancesToWav(said, spoken, 1.2));
 
     HttpTestServer server;
@@ -125,7 +121,7 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
     ScreenProgram program(VoiceMemoProgramSteps::categories(
         {QStringLiteral("com.norrik.Corvane.TranscriptReading"), QStringLiteral("com.norrik.Corvane.SearchViewModel"),
          QStringLiteral("com.norrik.Corvane.VaultChatViewModel"), QStringLiteral("com.norrik.Corvane.Pipeline")}));
-    ASSERT_TRUE(program.installTrainedSpeechModel());
+    ASSERT_TRUE(program.installRealSpeechModel());
     program.seed([&](ModelContext &context) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         context.insert(ProviderConfig::make(configId, ProviderKind::lmStudio, QStringLiteral("Loopback"), QString(),
@@ -154,7 +150,7 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
     program.type(spoken);
     program.screenshot(QStringLiteral("file-import-program-chooser-path-light"));
     program.press(QStringLiteral("Return"));
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo importFile — title=Presentation review")))
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo importFile — title=Application review")))
         << program.log().toStdString();
 
     // The transcript page opens by itself and shows what was said.
@@ -168,7 +164,7 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
 
     // The search screen finds a word that was said; its hit opens the
     // transcript again, scrolled to the segment that said it.
-    const QString word = QStringLiteral("presentation");
+    const QString word = QStringLiteral("application");
     ASSERT_TRUE(saysWord(page, word)) << "the page never said " << word.toStdString();
     program.press(QStringLiteral("ctrl+5"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
@@ -204,11 +200,11 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
     program.press(QStringLiteral("ctrl+6"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected askVault")));
     program.click(kComposer);
-    program.type(QStringLiteral("Which presentation?"));
+    program.type(QStringLiteral("Which application?"));
     program.press(QStringLiteral("Return"));
     ASSERT_TRUE(server.waitForRequests(1, 30s)) << program.log().right(4000).toStdString();
     const QString asked = QString::fromUtf8(server.requests().at(0).body);
-    static const QRegularExpression firstSnippet(QStringLiteral("\\[1\\] \\(Presentation review\\) ([^\\\\\"]*)"));
+    static const QRegularExpression firstSnippet(QStringLiteral("\\[1\\] \\(Application review\\) ([^\\\\\"]*)"));
     const auto snippet = firstSnippet.match(asked);
     ASSERT_TRUE(snippet.hasMatch()) << asked.toStdString();
     EXPECT_TRUE(saysWord(snippet.captured(1), word)) << asked.toStdString();
