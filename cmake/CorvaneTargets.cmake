@@ -170,7 +170,12 @@ set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES
 function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
-  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS;CLIPBOARD_TESTS" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
+  # TIMEOUT <seconds>: for a program whose tests are long by nature (240 s
+  # otherwise).
+  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS;CLIPBOARD_TESTS;TIMEOUT" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 240)
+  endif()
   string(TOLOWER "${name}" lower)
   _corvane_collect_sources(sources ${ARG_RECURSE})
   _corvane_add_test_executable(test_${lower} ${sources})
@@ -195,7 +200,7 @@ function(corvane_add_tests name)
   gtest_discover_tests(test_${lower}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${first_label}" TIMEOUT 240 ${extra_properties})
+    PROPERTIES LABELS "${first_label}" TIMEOUT ${ARG_TIMEOUT} ${extra_properties})
   list(LENGTH ARG_LABELS label_count)
   if(label_count GREATER 1)
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/test_${lower}_labels.cmake")

@@ -7,6 +7,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export CORVANE_DEBUG_INFO="${CORVANE_DEBUG_INFO:-lines}"
 "$CORVANE_ROOT/scripts/setup.sh"
 BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
+# The speech models and voices the tests decode and speak with, fetched by
+# name once per machine; the variables that say where reach every test.
+source "$CORVANE_ROOT/scripts/test-models.sh"
+fetch_test_models
 
 source "$CORVANE_ROOT/scripts/test-services.sh"
 # Every process the run starts inherits this mark, so that what it left

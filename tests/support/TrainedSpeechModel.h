@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/SpeechFixture.h"
+#include "support/HeldOutSpeech.h"
 
 #include <QList>
 #include <QString>
@@ -24,37 +24,11 @@ QString trainedSpeechModelFile();
 // empty string (with a test failure) when the copy fails.
 QString makeTrainedSpeechModelFolder(const QString &parent, const QString &variant = QStringLiteral("tiny.en"));
 
-// A sentence the model never saw in training, with the voice that speaks it.
-struct HeldOutUtterance
-{
-    QString text;
-    SpokenVoice voice;
-};
 // The held-out set (tests/fixtures/speech-model/heldout.tsv): 120 sentences,
 // each once in a voice the model was trained on and once in "en-us+m2",
 // which it never heard.
 QList<HeldOutUtterance> heldOutUtterances();
 // The voice no training example used.
 inline const QString kHeldOutVoice = QStringLiteral("en-us+m2");
-
-// Speaks `utterances` into one 16 kHz mono WAV with `pauseSeconds` of
-// silence between them (and half of it before the first), for recordings
-// of several sentences. False (with a test failure) when a tool fails.
-[[nodiscard]] bool speakUtterancesToWav(const QList<HeldOutUtterance> &utterances, const QString &wavPath,
-                                        double pauseSeconds = 1.0);
-
-// Where one utterance lies in a file made of several.
-struct SpokenSpan
-{
-    double startSeconds = 0;
-    double endSeconds = 0;
-};
-// The same with `leadSeconds` of silence before the first utterance and a
-// pause of its own after each (`pausesAfter[i]` seconds after utterance i);
-// where each utterance starts and ends in the file, or nullopt (with a test
-// failure) when a tool fails.
-[[nodiscard]] std::optional<std::vector<SpokenSpan>> speakUtterancesToWav(const QList<HeldOutUtterance> &utterances,
-                                                                         const QString &wavPath, double leadSeconds,
-                                                                         const std::vector<double> &pausesAfter);
 
 } // namespace Corvane::Testing

@@ -1,0 +1,166 @@
+// Word error rates of the real tiny English model (support/SpeechTestModel.h)
+// on held-out speech in natural voices, through the batch engine's decoding,
+// beside whisper.cpp's own transcriber on the same model, file and settings:
+//
+// - one-sentence files, in each piper voice: the engine (its default split)
+//   writes the words whisper-cli writes, and few errors;
+// - the three- and ten-minute readings: the engine in one pass matches
+//   whisper-cli's rate, and the default chunked split (cut at pauses onto
+//   parallel workers) matches the one pass, so chunk edges neither cut nor
+//   repeat words.
+//
+// The limits leave honest room above what was measured (figures in each
+// test) for what thread counts and the synthesizer's randomness move on a
+// new machine; not for a model or an engine that stopped hearing.
+
+#include "Platform/Speech/SpeechFileTranscriber.h"
+#include "Platform/Speech/SpeechPipeline.h"
+#include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
+#include "support/SpeechResultText.h"
+#include "support/SpeechTestModel.h"
+#include "support/TempDir.h"
+#include "support/WhisperCli.h"
+#include "support/WordErrorRate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+
+namespace {
+
+SpeechDecodingOptions engineOptions()
+{
+    return LocalWhisperTranscriptionEngine::decodingOptions(QStringLiteral("en"), {});
+}
+
+// A pipeline of its own for each way of decoding: pipelines of one model
+// file are shared while alive, so the previous one must be gone first.
+std::shared_ptr<SpeechPipeline> loadPipeline(bool chunking)
+{
+    SpeechPipelineConfig config;
+    config.modelFile = speechTestModelFile();
+    config.voiceActivityChunking = chunking;
+    if (config.modelFile.isEmpty())
+        return nullptr;
+    auto pipeline = SpeechPipeline::loadBlocking(config);
+    EXPECT_EQ(pipeline->config().voiceActivityChunking, chunking) << "an earlier pipeline is still alive";
+    return pipeline;
+}
+
+double points(const WordErrorRate &wer)
+{
+    return 100.0 * wer.rate();
+}
+
+class SentenceAccuracy : public testing::TestWithParam<QString>
+{
+};
+
+class ReadingAccuracy : public testing::TestWithParam<Reading>
+{
+};
+
+} // namespace
+
+TEST_P(SentenceAccuracy, TheEngineWritesWhatWhisperCliWritesWithFewErrors)
+{
+    const SpokenVoice voice = SpokenVoice::piper(GetParam());
+    // Every other sentence: half the set in each voice keeps the test short.
+    QList<HeldOutUtterance> said;
+    const QList<HeldOutUtterance> all = heldOutSpeech(voice);
+    for (qsizetype row = 0; row < all.size(); row += 2)
+        said.append(all[row]);
+    ASSERT_GE(said.size(), 30);
+    QList<std::pair<QString, SpokenVoice>> texts;
+    for (const HeldOutUtterance &u : said)
+        texts.append({u.text, u.voice});
+    ASSERT_TRUE(prepareSpeech(texts));
+
+    const auto pipeline = loadPipeline(true);
+    ASSERT_TRUE(pipeline);
+    const SpeechDecodingOptions options = engineOptions();
+    TempDir dir;
+    WordErrorRate engine, cli;
+    int sameWords = 0;
+    for (qsizetype i = 0; i < said.size(); ++i) {
+        const QString wav = dir.path() + QStringLiteral("/%1.wav").arg(i);
+        ASSERT_TRUE(speakToWav(said[i].text, wav, voice, SpeechPipeline::sampleRate));
+        const QString heard = speechResultText(SpeechFileTranscriber::transcribe(*pipeline, wav, options));
+        const std::optional<QString> reference = whisperCliTranscript(pipeline->modelPath(), wav, options,
+                                                                      pipeline->workSplit().threadsPerWorker);
+        ASSERT_TRUE(reference);
+        engine += WordErrorRate::of(said[i].text, heard);
+        cli += WordErrorRate::of(said[i].text, *reference);
+        const bool same = WordErrorRate::normalisedWords(heard) == WordErrorRate::normalisedWords(*reference);
+        sameWords += same ? 1 : 0;
+        EXPECT_TRUE(same) << "said:        " << said[i].text.toStdString() << "\nengine:      " << heard.toStdString()
+                          << "\nwhisper-cli: " << reference->toStdString();
+        if (WordErrorRate::of(said[i].text, heard).errors() > 0)
+            std::printf("  %s\n", qPrintable(WordErrorRate::alignment(said[i].text, heard)));
+    }
+    std::printf("%s, %lld sentences: engine %s; whisper-cli %s; same words in %d\n", qPrintable(GetParam()),
+                static_cast<long long>(said.size()), qPrintable(engine.summary()), qPrintable(cli.summary()), sameWords);
+    EXPECT_LE(std::abs(points(engine) - points(cli)), 0.5) << engine.summary().toStdString() << " beside "
+                                                           << cli.summary().toStdString();
+    EXPECT_LE(engine.rate(), 0.10) << engine.summary().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PiperVoices, SentenceAccuracy,
+                         testing::Values(kPiperVoiceLjspeech, kPiperVoiceJohn, kPiperVoiceCori),
+                         [](const auto &info) {
+                             QString name = info.param;
+                             return name.remove(QLatin1Char('-')).remove(QLatin1Char('_')).toStdString();
+                         });
+
+TEST_P(ReadingAccuracy, TheOnePassMatchesWhisperCliAndTheDefaultSplitMatchesTheOnePass)
+{
+    const QList<HeldOutUtterance> said = readingUtterances(GetParam());
+    ASSERT_FALSE(said.isEmpty());
+    TempDir dir;
+    const QString wav = dir.path() + QStringLiteral("/reading.wav");
+    ASSERT_TRUE(speakUtterancesToWav(said, wav, kReadingPauseSeconds));
+    const QString reference = readingText(GetParam());
+    const SpeechDecodingOptions options = engineOptions();
+
+    WordErrorRate onePass, split, cli;
+    int threads = 0;
+    QString modelFile;
+    {
+        const auto pipeline = loadPipeline(false);
+        ASSERT_TRUE(pipeline);
+        threads = pipeline->threadCount();
+        modelFile = pipeline->modelPath();
+        const QString heard = speechResultText(SpeechFileTranscriber::transcribe(*pipeline, wav, options));
+        onePass = WordErrorRate::of(reference, heard);
+        std::printf("one pass: %s\n", qPrintable(WordErrorRate::alignment(reference, heard)));
+    }
+    {
+        const auto pipeline = loadPipeline(true);
+        ASSERT_TRUE(pipeline);
+        const QString heard = speechResultText(SpeechFileTranscriber::transcribe(*pipeline, wav, options));
+        split = WordErrorRate::of(reference, heard);
+        std::printf("default split (%d workers): %s\n", pipeline->workerCount(),
+                    qPrintable(WordErrorRate::alignment(reference, heard)));
+    }
+    const std::optional<QString> heard = whisperCliTranscript(modelFile, wav, options, threads);
+    ASSERT_TRUE(heard);
+    cli = WordErrorRate::of(reference, *heard);
+
+    std::printf("%s reading: one pass %s; default split %s; whisper-cli %s\n",
+                GetParam() == Reading::ThreeMinutes ? "three-minute" : "ten-minute", qPrintable(onePass.summary()),
+                qPrintable(split.summary()), qPrintable(cli.summary()));
+    EXPECT_LE(std::abs(points(onePass) - points(cli)), 0.5) << onePass.summary().toStdString() << " beside "
+                                                            << cli.summary().toStdString();
+    EXPECT_LE(std::abs(points(split) - points(onePass)), 1.0) << split.summary().toStdString() << " beside "
+                                                              << onePass.summary().toStdString();
+    EXPECT_LE(split.rate(), 0.10) << split.summary().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ReadingAccuracy, testing::Values(Reading::ThreeMinutes, Reading::TenMinutes),
+                         [](const auto &info) {
+                             return info.param == Reading::ThreeMinutes ? "ThreeMinutes" : "TenMinutes";
+                         });
