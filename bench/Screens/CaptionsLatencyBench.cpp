@@ -29,7 +29,12 @@
 // source). Counters: live and batch word error rates on the same file and
 // their ratio (the target: at most 1.5), lines and words a line, and the
 // time from the end of each sentence to the confirmation of its last line,
-// median and max (the target: at most 1.5 s).
+// median and max (the target: at most 1.5 s). The words hold whatever the
+// load: 1.8 % live beside 1.8 % batch (114 words, 9 lines of 12.8 words)
+// with the machine at load 47-51 on 15 cores. The time does not: at that
+// load passes took 2-4 s, the engine fell behind and lines came 33 s late;
+// at load 27-41 espeak-ng sentences were confirmed 1.3 s after they ended
+// on average, 2.0 s at worst (0.9-1.2 s passes).
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
