@@ -1,15 +1,20 @@
 // How soon the captions window shows text once someone starts speaking,
-// beside the live engine's own latency on the same audio.
+// beside the live engine's own latency on the same audio; and how soon the
+// live engine confirms a phrase once it has been said, in what lines and
+// how well, beside the batch engine on the same speech. Both with the tiny
+// Whisper model (tests/support/SpeechTestModel.h; scripts/fetch-test-models.sh
+// says where it is).
 //
+//   eval "$(scripts/fetch-test-models.sh)"
 //   bench/support/with-test-services.sh build/bench/Screens/bench_captions_latency
 //
 // A private PulseAudio server's virtual microphone is heard by two listeners
 // at once, both started and capturing before anyone speaks:
 //   - the captions window's view model, as the window runs it: its resolver
-//     hands it the on-device streaming engine with the trained test model
-//     (tests/support/TrainedSpeechModel.h), capturing the microphone;
+//     hands it the on-device streaming engine with the tiny model,
+//     capturing the microphone;
 //   - the anchor: the same engine alone, its events read directly.
-// Then a held-out sentence in a trained voice is played into the microphone.
+// Then a held-out sentence is played into the microphone.
 // Both times count from the same instant: the player's start plus the silence
 // before the first sound in the file. The view model's time is its first
 // caption text (pending or confirmed); the anchor's is the engine's first
@@ -18,9 +23,18 @@
 //
 // BM_CaptionsFirstText: median, min and max of both and of their ratio pair
 // by pair (the target: the ratio at most 1.5), n sentences, and the load.
-// Measured on a machine loaded by other builds (load 22-40 on 15 cores), two
-// runs of 7 sentences: ratio median 1.00 (0.95-1.06) and 0.96 (0.72-1.37);
-// the window's first text 766 ms (710-869) and 779 ms (755-2091).
+//
+// BM_LivePhrases: nine held-out sentences 1.2 s apart played at real time
+// into the live engine as the captions run it (its settings, a paced file
+// source). Counters: live and batch word error rates on the same file and
+// their ratio (the target: at most 1.5), lines and words a line, and the
+// time from the end of each sentence to the confirmation of its last line,
+// median and max (the target: at most 1.5 s). The words hold whatever the
+// load: 1.8 % live beside 1.8 % batch (114 words, 9 lines of 12.8 words)
+// with the machine at load 47-51 on 15 cores. The time does not: at that
+// load passes took 2-4 s, the engine fell behind and lines came 33 s late;
+// at load 27-41 espeak-ng sentences were confirmed 1.3 s after they ended
+// on average, 2.0 s at worst (0.9-1.2 s passes).
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Platform/Audio/PulseContext.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
@@ -29,19 +43,30 @@
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
-#include "support/TrainedSpeechModel.h"
+#include "Platform/Speech/FileSpeechAudioSource.h"
+#include "Platform/Speech/SpeechFileTranscriber.h"
+#include "Platform/Speech/SpeechStreamTranscriber.h"
+#include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
+#include "support/HeldOutSpeech.h"
+#include "support/SpeechResultText.h"
+#include "support/SpeechTestModel.h"
+#include "support/WordErrorRate.h"
 
 #include "PairedRuns.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 using namespace Corvane;
@@ -119,11 +144,11 @@ void BM_CaptionsFirstText(benchmark::State &state)
     if (!microphone || !context->connectToServer())
         return state.SkipWithError("no virtual microphone");
     TempDir dir;
-    const QString modelFolder = makeTrainedSpeechModelFolder(dir.path() + QStringLiteral("/Models"));
+    const QString modelFolder = makeSpeechTestModelFolder(dir.path() + QStringLiteral("/Models"));
     if (modelFolder.isEmpty())
-        return state.SkipWithError("the trained model could not be installed");
-    // Sentences in trained voices, each in a file of its own.
-    const QList<HeldOutUtterance> all = heldOutUtterances();
+        return state.SkipWithError("the speech test model is missing: run scripts/fetch-test-models.sh");
+    // Sentences, each in a file of its own.
+    const QList<HeldOutUtterance> all = heldOutSpeech();
     QStringList files;
     for (int row = 0; row < kSentences && row < all.size(); ++row) {
         const QString file = dir.filePath(QStringLiteral("sentence-%1.wav").arg(row));
@@ -176,5 +201,90 @@ void BM_CaptionsFirstText(benchmark::State &state)
     runs.report(state);
 }
 BENCHMARK(BM_CaptionsFirstText)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_LivePhrases(benchmark::State &state)
+{
+    const QString model = speechTestModelFile();
+    if (model.isEmpty())
+        return state.SkipWithError("the speech test model is missing: run scripts/fetch-test-models.sh");
+    TempDir dir;
+    const QList<HeldOutUtterance> said = heldOutSpeech().mid(20, 9);
+    const QString file = dir.filePath(QStringLiteral("phrases.wav"));
+    const auto spans = speakUtterancesToWav(said, file, 0.6, std::vector<double>(std::size_t(said.size()), 1.2));
+    if (!spans)
+        return state.SkipWithError("the sentences could not be spoken");
+    const QString reference = spokenText(said);
+    SpeechPipelineConfig config;
+    config.modelFile = model;
+    const auto pipeline = SpeechPipeline::loadBlocking(config);
+    const WordErrorRate batch = WordErrorRate::of(
+        reference, speechResultText(SpeechFileTranscriber::transcribe(
+                       *pipeline, file, LocalWhisperTranscriptionEngine::decodingOptions(QStringLiteral("en"), {}))));
+
+    struct Confirmed
+    {
+        double atSeconds; // since the file began to play
+        SpeechSegment segment;
+    };
+    for (auto _ : state) {
+        std::vector<Confirmed> confirmed;
+        QElapsedTimer clock;
+        SpeechStreamTranscriber stream(pipeline, std::make_shared<FileSpeechAudioSource>(file, 1.0),
+                                       LocalWhisperStreamingEngine::decodingOptions(QStringLiteral("en")),
+                                       LocalWhisperStreamingEngine::streamSettings(),
+                                       [&](const SpeechStreamState &old, const SpeechStreamState &now) {
+                                           for (qsizetype i = old.confirmed.size(); i < now.confirmed.size(); ++i)
+                                               confirmed.push_back({double(clock.elapsed()) / 1000.0, now.confirmed[i]});
+                                       });
+        const double seconds = double(QFileInfo(file).size() - 44) / (2.0 * 16000.0);
+        clock.start();
+        runTask(
+            [](SpeechStreamTranscriber &s, double playSeconds) -> QCoro::Task<void> {
+                auto running = s.start();
+                co_await QCoro::sleepFor(std::chrono::milliseconds(qint64((playSeconds + 3.0) * 1000)));
+                co_await s.stop();
+                co_await std::move(running);
+            }(stream, seconds),
+            std::chrono::minutes(5));
+
+        QStringList lines;
+        for (const Confirmed &c : confirmed)
+            lines << c.segment.text.trimmed();
+        const QString live = lines.join(QLatin1Char(' '));
+        const WordErrorRate wer = WordErrorRate::of(reference, live);
+        // A sentence's last line: the last confirmed segment whose middle lies in it.
+        std::vector<double> latencies;
+        for (const auto &span : *spans) {
+            std::optional<double> at;
+            for (const Confirmed &c : confirmed) {
+                const double middle = (c.segment.startSeconds + c.segment.endSeconds) / 2;
+                if (middle >= span.startSeconds - 0.3 && middle <= span.endSeconds + 0.3)
+                    at = c.atSeconds;
+            }
+            if (at)
+                latencies.push_back(*at - span.endSeconds);
+        }
+        state.counters["live_wer_pct"] = 100.0 * wer.rate();
+        state.counters["batch_wer_pct"] = 100.0 * batch.rate();
+        state.counters["wer_ratio"] = batch.rate() > 0 ? wer.rate() / batch.rate() : 0;
+        state.counters["lines"] = double(confirmed.size());
+        state.counters["words_a_line"] =
+            double(WordErrorRate::normalisedWords(live).size()) / double(std::max<std::size_t>(1, confirmed.size()));
+        state.counters["confirm_s_median"] = median(latencies);
+        state.counters["confirm_s_max"] = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+        state.counters["sentences_confirmed"] = double(latencies.size());
+        std::printf("live %s, batch %s; load %s\n  %s\n", qPrintable(wer.summary()), qPrintable(batch.summary()),
+                    qPrintable(Bench::loadAverages()), qPrintable(WordErrorRate::alignment(reference, live)));
+    }
+}
+BENCHMARK(BM_LivePhrases)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -99,6 +99,15 @@ struct SpeechStreamTranscriber::Impl
         return samples;
     }
 
+    // Whether the audio heard so far ends in a pause long enough to end a phrase.
+    bool pauseEndsPhrase() const
+    {
+        if (settings.endpointPauseSeconds <= 0)
+            return false;
+        const auto found = SpeechVoiceActivity::pauses(window, settings.silenceThreshold, settings.endpointPauseSeconds);
+        return !found.empty() && found.back().open;
+    }
+
     // Once per run: the source object may be handed to a later run, whose
     // capture this run's late clean-up must not close.
     void closeSource()
@@ -326,10 +335,25 @@ QCoro::Task<void> runLoop(std::shared_ptr<SpeechStreamTranscriber::Impl> d, Canc
 
         const bool ended = d->takeArrived();
         const std::size_t fresh = d->window.size() - d->decodedUpTo;
-        if (fresh == 0 || (fresh < interval && !ended) || finalPassDone)
+        if (fresh == 0 || finalPassDone)
             continue;
-
         const std::span<const float> freshAudio(d->window.data() + d->decodedUpTo, fresh);
+        if (fresh < interval && !ended) {
+            // The last pass heard the phrase to its end and only silence has
+            // come since: the phrase is final as soon as the pause is long
+            // enough, not at the next pass, a second or more later.
+            if (d->settings.useVoiceActivityDetection && !d->state.unconfirmed.isEmpty()
+                && !SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold)
+                && d->pauseEndsPhrase()) {
+                static const Logger log = Logger::make(QStringLiteral("SpeechStreamTranscriber"));
+                log.debug(u"Stream %3: heard no voice in the window %1–%2 s", pub(QString::number(d->decodedEnd(), 'f', 1)),
+                          pub(QString::number(d->windowEnd(), 'f', 1)), pub(d->serial));
+                d->decodedUpTo = d->window.size();
+                d->report(d->settle(d->state.unconfirmed));
+            }
+            continue;
+        }
+
         const bool overLong = d->windowEnd() - d->windowStart > d->settings.maxWindowSeconds;
         if (d->settings.useVoiceActivityDetection && !overLong
             && !SpeechVoiceActivity::containsVoice(freshAudio, d->settings.silenceThreshold)) {

@@ -36,7 +36,9 @@ struct SpeechStreamSettings
     // A phrase is final when the speaker pauses: once this much audio after
     // decoded speech is silent, everything decoded before the pause is
     // confirmed and the window moves past it, so the next window starts at
-    // the next utterance. 0 turns this off.
+    // the next utterance. When the last pass heard the phrase to its end,
+    // this happens as soon as the pause is long enough, between passes.
+    // 0 turns this off.
     double endpointPauseSeconds = 0.6;
     // Relative energy (0–1) above which a 100 ms frame counts as voice.
     double silenceThreshold = 0.3;

@@ -76,13 +76,16 @@ SpeechStreamSettings LocalWhisperStreamingEngine::streamSettings()
     settings.silenceThreshold = 0.3;
     settings.compressionCheckWindow = 60;
     settings.useVoiceActivityDetection = true;
-    // A phrase is final once the speaker pauses for 0.6 s; the count rule
-    // waits until the window holds 8 s, so continuous speech stays bounded
-    // without cutting a sentence that a pause will end anyway (measured on
-    // the trained test model at real time: 62 % WER with neither, 48 % with
-    // the pause alone, 16 % with both).
+    // A phrase is final once the speaker pauses for 0.6 s (a breath inside a
+    // sentence is shorter), and it is confirmed as soon as the pause is that
+    // long. In speech without such pauses the count rule confirms all but
+    // the newest two segments at any window length: the model writes a
+    // segment per sentence or clause, so what it confirms is a whole phrase
+    // (on espeak-ng sentences 0.3 s apart with tiny.en, waiting for 8 s of
+    // window first made lines come 3.0 s after their phrase on average
+    // instead of 2.2 s, at the same word error rate).
     settings.endpointPauseSeconds = 0.6;
-    settings.countRuleMinWindowSeconds = 8.0;
+    settings.countRuleMinWindowSeconds = 0.0;
     // A pass re-decodes a few seconds of audio every second and must keep
     // up with real time on a busy machine too; the library's worker threads
     // spin at every step, so more threads than cores to spare make each pass

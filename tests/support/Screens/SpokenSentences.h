@@ -1,16 +1,25 @@
 #pragma once
 
 // Speech for the proofs that a live screen shows the words that were said:
-// held-out sentences of the trained test model spoken into one file, the
-// words a screen's log line carried, and how far live recognition may be
-// from what was said.
+// held-out sentences (support/HeldOutSpeech.h) spoken into one file, the
+// words a screen's log line carried, the batch engine's reading of the same
+// file with the same model (the yardstick each path is measured against),
+// and how far a path may be from that.
 //
 //   const SpokenSentences speech = speakSentences(dir, "memo", {6, 8});
 //   pulse->playAndWait(speech.file, microphone->feedSinkName);
 //   const QString shown = loggedWords(program.log(), kLiveLine);
-//   EXPECT_LE(WordErrorRate::of(speech.text(), shown).rate(), kLiveErrorLimit);
+//   const WordErrorRate batch = WordErrorRate::of(speech.text(), batchWords(speech.file));
+//   EXPECT_LE(WordErrorRate::of(speech.text(), shown).rate(), liveErrorLimit(batch));
 
+#include "Platform/Speech/SpeechFileTranscriber.h"
+#include "Platform/Speech/SpeechPipeline.h"
+#include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
+
+#include "support/HeldOutSpeech.h"
 #include "support/RunTask.h"
+#include "support/SpeechResultText.h"
+#include "support/SpeechTestModel.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TempDir.h"
 #include "support/TrainedSpeechModel.h"
@@ -19,39 +28,84 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 
 namespace Corvane::Testing {
 
-// Held-out sentences (never in the trained model's training) in voices it
-// knows, spoken into one file with pauses between them, as a speaker talks.
+// Held-out sentences spoken into one file with pauses between them, as a
+// speaker talks.
 struct SpokenSentences
 {
     QList<HeldOutUtterance> said;
     QString file;
-    QString text() const
-    {
-        QStringList texts;
-        for (const auto &u : said)
-            texts << u.text;
-        return texts.join(QLatin1Char(' '));
-    }
+    QString text() const { return spokenText(said); }
 };
 
-// The held-out sentences of `rows` spoken into "<name>.wav" under `dir`;
-// an empty file path (with a test failure) when speaking failed.
-inline SpokenSentences speakSentences(const TempDir &dir, const QString &name, const QList<int> &rows)
+// The pause between the sentences: longer than a breath inside one, so
+// each ends a phrase.
+constexpr double kSentencePauseSeconds = 1.2;
+
+// The sentences of `rows` (places in `all`) spoken into "<name>.wav" under
+// `dir`; an empty file path (with a test failure) when speaking failed.
+inline SpokenSentences speakSentencesOf(const QList<HeldOutUtterance> &all, const TempDir &dir, const QString &name,
+                                        const QList<int> &rows)
 {
     SpokenSentences speech;
-    const auto all = heldOutUtterances();
-    for (const int row : rows)
-        speech.said.append(all.value(row));
+    for (const int row : rows) {
+        if (row < 0 || row >= all.size()) {
+            ADD_FAILURE() << "no held-out sentence " << row << " (there are " << all.size() << ")";
+            return speech;
+        }
+        speech.said.append(all.at(row));
+    }
     speech.file = dir.filePath(name + QStringLiteral(".wav"));
-    if (!speakUtterancesToWav(speech.said, speech.file, 1.2))
+    if (!speakUtterancesToWav(speech.said, speech.file, kSentencePauseSeconds))
         speech.file.clear();
     return speech;
+}
+
+// Held-out sentences (places in heldOutSpeech()), for the real model.
+inline SpokenSentences speakHeldOutSentences(const TempDir &dir, const QString &name, const QList<int> &rows)
+{
+    return speakSentencesOf(heldOutSpeech(), dir, name, rows);
+}
+
+// The trained test model's held-out sentences (places in its
+// heldOutUtterances()), for proofs still made with that model.
+inline SpokenSentences speakSentences(const TempDir &dir, const QString &name, const QList<int> &rows)
+{
+    return speakSentencesOf(heldOutUtterances(), dir, name, rows);
+}
+
+// What the batch engine writes for `file` with the test model, decoded as
+// an imported recording is (cut at pauses, the batch decoding options):
+// the figure a path that shows words is set beside. Empty (with a test
+// failure) when the model is missing.
+inline QString batchWords(const QString &file, SpeechModelLanguages languages = SpeechModelLanguages::English,
+                          const std::optional<QString> &language = QStringLiteral("en"))
+{
+    SpeechPipelineConfig config;
+    config.modelFile = speechTestModelFile(languages);
+    if (config.modelFile.isEmpty())
+        return {};
+    const auto pipeline = SpeechPipeline::loadBlocking(config);
+    return speechResultText(SpeechFileTranscriber::transcribe(
+        *pipeline, file, LocalWhisperTranscriptionEngine::decodingOptions(language, {})));
+}
+
+// The batch figure on `speech`, printed for the closing note.
+inline WordErrorRate batchErrorRate(const SpokenSentences &speech)
+{
+    const QString words = batchWords(speech.file);
+    const WordErrorRate wer = WordErrorRate::of(speech.text(), words);
+    std::printf("batch engine on the same speech: %s\n  %s\n", qPrintable(wer.summary()),
+                qPrintable(WordErrorRate::alignment(speech.text(), words)));
+    return wer;
 }
 
 // The words of every log line that `line` matches (its first capture), in
@@ -74,20 +128,32 @@ inline QString confirmedLiveWords(const QString &log)
     return loggedWords(log, line);
 }
 
-// How far the words a live screen shows may be from what was said. The live
-// engine with the trained test model writes held-out speech at 16-22 % word
-// error rate on a busy machine (bench/Transcription/SpeechAccuracyBench.cpp),
-// single program runs measured 0-31 %, and a single sentence it misreads
-// costs a third of its words; a broken path (lines lost, repeated or out of
-// order, or no words at all) is far above this.
-constexpr double kLiveErrorLimit = 0.4;
+// How far the words a live screen shows may be from what was said, beside
+// the batch figure on the same speech: half as many errors again as the
+// batch engine makes, and four words in a hundred more for what one run
+// through the audio server shifts (a window that starts a tenth of a second
+// earlier may read a word differently). The tiny model read these sentences
+// live within a point or two of the batch figure; a broken path (lines
+// lost, repeated or out of order, or no words at all) is far above this.
+inline double liveErrorLimit(const WordErrorRate &batch)
+{
+    return 1.5 * batch.rate() + 0.04 + 1.0 / std::max(1, batch.referenceWords);
+}
 
-// How far the transcript stored after a recording of two held-out sentences
-// may be from what was said. The batch engine with the trained test model
-// wrote such memos and meetings at 0-19 % in nearly every run, but now and then
-// misreads one whole sentence (44 % once in 32 runs); a lost or empty
-// transcript is 100 %.
-constexpr double kStoredErrorLimit = 0.5;
+// How far a transcript stored after a recording may be from what was said,
+// beside the batch figure on the file that was played: the recording is the
+// same speech through the audio server, decoded by the same engine, so it
+// may differ by a word or two, not by a sentence.
+inline double storedErrorLimit(const WordErrorRate &batch)
+{
+    return batch.rate() + 2.0 / std::max(1, batch.referenceWords) + 0.02;
+}
+
+// How far the words a live screen shows may be from what was said with the
+// trained test model (installTrainedStreamingModel): it writes held-out
+// speech of its closed vocabulary at 16-22 % word error rate on a busy
+// machine, and a single sentence it misreads costs a third of its words.
+constexpr double kLiveErrorLimit = 0.4;
 
 // How much silence each run of the live engine had heard after the last
 // audio it decoded, as of the start of its latest window, by its debug

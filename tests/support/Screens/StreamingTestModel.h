@@ -11,6 +11,7 @@
 #include "Platform/UserDefaults.h"
 #include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 
+#include "support/SpeechTestModel.h"
 #include "support/TrainedSpeechModel.h"
 #include "support/WhisperTestModel.h"
 #include "support/Screens/ScreenProgram.h"
@@ -53,6 +54,26 @@ namespace Corvane::Testing {
     program.configure([](UserDefaults &defaults) {
         defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny.en"));
     });
+    return true;
+}
+
+// The published tiny Whisper model (support/SpeechTestModel.h) installed
+// the same way and chosen as the live preview's model: the English-only
+// "tiny.en" by default, the multilingual "tiny" for speech in other
+// languages. For proofs that check the words a screen shows.
+[[nodiscard]] inline bool installSpeechTestStreamingModel(ScreenProgram &program,
+                                                          SpeechModelLanguages languages = SpeechModelLanguages::English)
+{
+    const bool english = languages == SpeechModelLanguages::English;
+    const QString variant = english ? QStringLiteral("tiny.en") : QStringLiteral("tiny");
+    if (makeSpeechTestModelFolder(program.dataFolder() + QStringLiteral("/Models"), variant, languages).isEmpty())
+        return false;
+    program.seed([variant, english](ModelContext &context) {
+        context.insert(InstalledModel::make(QUuid::createUuid(), variant,
+                                            english ? QStringLiteral("Tiny (English)") : QStringLiteral("Tiny"), 75,
+                                            QDateTime::currentDateTimeUtc(), variant, std::nullopt, true));
+    });
+    program.configure([variant](UserDefaults &defaults) { defaults.setValue(LiveCaptionsSettings::streamingModel, variant); });
     return true;
 }
 

@@ -102,8 +102,8 @@ bool isAppAudio(Kind kind)
     return kind == Kind::appAudio || kind == Kind::appAudioWithMicrophone;
 }
 
-// A dictation is checked by its words: it is transcribed with the trained
-// model, from sentences that model never heard.
+// A dictation is checked by its words: it is transcribed with the tiny
+// Whisper model, from held-out sentences.
 bool isDictation(Kind kind)
 {
     return kind == Kind::dictation || kind == Kind::quickDictate;
@@ -198,7 +198,7 @@ std::vector<Speech> speechOf(Kind kind)
         return {{kPodcastSpeech, QStringLiteral("podcast.wav"), false}, {kRoomSpeech, QStringLiteral("room.wav"), true}};
     case Kind::dictation:
     case Kind::quickDictate:
-        // Held-out sentences of the trained model (heldOutSpeechOf).
+        // Held-out sentences (speakHeldOutSentences).
         break;
     }
     return {};
@@ -411,7 +411,7 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         ASSERT_TRUE(speakToWav(sound.text, speech.back().second));
     }
     if (isDictation(c.kind)) {
-        const SpokenSentences sentences = speakSentences(dir, QStringLiteral("dictation"), {6, 8});
+        const SpokenSentences sentences = speakHeldOutSentences(dir, QStringLiteral("dictation"), {6, 8});
         ASSERT_FALSE(sentences.file.isEmpty());
         speech.emplace_back(Speech{sentences.text(), QStringLiteral("dictation.wav"), true}, sentences.file);
     }
@@ -440,11 +440,9 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     // A meeting needs no model to be recorded (Home's tiles stay where the
     // meeting steps find them); it waits for one to be transcribed.
     // Quick dictate opens its editor only with a streaming model.
-    // A dictation's words are checked: the trained model writes them.
-    if (c.kind == Kind::quickDictate) {
-        ASSERT_TRUE(installTrainedStreamingModel(program));
-    } else if (c.kind == Kind::dictation) {
-        ASSERT_TRUE(program.installTrainedSpeechModel());
+    // A dictation's words are checked: the tiny Whisper model writes them.
+    if (isDictation(c.kind)) {
+        ASSERT_TRUE(installSpeechTestStreamingModel(program));
     } else if (!isMeeting(c.kind)) {
         EXPECT_TRUE(program.installTestSpeechModel());
     }
@@ -581,8 +579,14 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
         EXPECT_EQ(stored->transcripts, 1);
         EXPECT_EQ(stored->sidecar.has_value(), c.kind == Kind::appAudioWithMicrophone) << "both tracks are named";
         if (isDictation(c.kind)) {
+            // However the take ended, what reached the disk is decoded as a
+            // whole recording is: the sentences, within a word or two of the
+            // batch engine's reading of the file played.
             const WordErrorRate wer = WordErrorRate::of(speech.front().first.text, stored->transcriptText);
-            EXPECT_LE(wer.rate(), kStoredErrorLimit)
+            const WordErrorRate batch = WordErrorRate::of(speech.front().first.text, batchWords(speech.front().second));
+            std::printf("dictation cut off (%s): %s, batch %s\n", c.name, qPrintable(wer.summary()),
+                        qPrintable(batch.summary()));
+            EXPECT_LE(wer.rate(), storedErrorLimit(batch))
                 << "said: " << speech.front().first.text.toStdString()
                 << "\nstored: " << stored->transcriptText.toStdString();
         }
@@ -667,7 +671,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Live captions keep no audio: what a session keeps is the lines it heard.
-// A session listens to held-out sentences (the trained model), then its
+// A session listens to held-out sentences (the tiny Whisper model), then its
 // panel is closed and the program quit, the program is quit with the panel
 // open, or the program is killed; after the next start the library holds
 // one captions transcript with the lines that were shown, and no checkpoint
@@ -693,12 +697,12 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences speech = speakSentences(dir, QStringLiteral("captions"), {6, 8});
+    const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("captions"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
 
     ScreenProgram program(LiveCaptionsProgramSteps::categories(
         {QStringLiteral("com.norrik.Corvane.RecordingRecovery"), QStringLiteral("com.norrik.Corvane.App")}));
-    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(captionsTitle);

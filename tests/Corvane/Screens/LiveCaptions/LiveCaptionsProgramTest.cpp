@@ -26,7 +26,7 @@
 #include "support/Screens/SpokenSentences.h"
 #include "support/Screens/StoredWords.h"
 #include "support/Screens/StreamingTestModel.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/HeldOutSpeech.h"
 #include "support/WordErrorRate.h"
 
 #include <QDBusConnection>
@@ -46,12 +46,6 @@ using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-// How far the caption lines of three held-out sentences may be from what was
-// said: the captions' own promise. The live engine with the trained test
-// model captioned them at 0-11 % (one or three words of 28) in runs on a busy
-// machine; four misread words still pass, a fifth does not.
-constexpr double kCaptionLinesErrorLimit = 0.15;
 
 const QString prereqTitle = QStringLiteral("^Set Up Live Captions$");
 const QString captionsTitle = QStringLiteral("^Live Captions$");
@@ -207,6 +201,24 @@ QString captionedWords(const QString &log)
     return loggedWords(log, emitted);
 }
 
+// How many caption lines the panel confirmed.
+qsizetype captionLines(const QString &log)
+{
+    return log.count(QStringLiteral("LC VM received event: segmentEmitted("));
+}
+
+// Caption lines are phrases: a line holds what was said up to a pause (or,
+// in speech that runs on, a clause), so three sentences make three to six
+// lines, never a line a word.
+void expectPhrases(const QString &log, const SpokenSentences &speech)
+{
+    const qsizetype lines = captionLines(log);
+    const qsizetype words = WordErrorRate::normalisedWords(captionedWords(log)).size();
+    EXPECT_GE(lines, speech.said.size() / 2) << "lines lost";
+    EXPECT_LE(lines, 2 * speech.said.size()) << captionedWords(log).toStdString();
+    EXPECT_GE(double(words) / double(std::max<qsizetype>(1, lines)), 4.0) << "words a line";
+}
+
 // Waits until the caption lines carry `reference`; the rate then.
 WordErrorRate waitForCaptions(ScreenProgram &program, const QString &reference)
 {
@@ -272,9 +284,10 @@ const QStringList speechCategories = categories
 
 } // namespace
 
-// Speech in the real program: espeak-ng speaks held-out sentences in real
-// time into the virtual microphone while the compact strip listens, and the
-// trained test model's words become caption lines. Around them what a user
+// Speech in the real program: held-out sentences play in real time into the
+// virtual microphone while the compact strip listens, and the tiny Whisper
+// model's words become caption lines, a phrase a line, within half as many
+// errors again as the batch engine makes on the same file. Around them what a user
 // does works: the expand button gives the full panel at its size, Ctrl+F
 // searches the session, Escape closes the bar. Closing the panel saves the
 // session into the library, where the search screen finds a spoken word.
@@ -287,8 +300,9 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences speech = speakSentences(dir, QStringLiteral("speech"), {6, 8, 84});
+    const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("speech"), {6, 8, 84});
     ASSERT_FALSE(speech.file.isEmpty());
+    const WordErrorRate batch = batchErrorRate(speech);
 
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -296,7 +310,7 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         ScreenProgram program(speechCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
-        ASSERT_TRUE(installTrainedStreamingModel(program));
+        ASSERT_TRUE(installSpeechTestStreamingModel(program));
         program.configure([](UserDefaults &defaults) {
             defaults.setValue(LiveCaptionsWindowSettings::layout, QStringLiteral("compact"));
         });
@@ -312,11 +326,13 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
 
         ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
         const WordErrorRate wer = waitForCaptions(program, speech.text());
-        std::printf("live captions (%s): %s\n  %s\n  %s\n", qPrintable(scheme), qPrintable(wer.summary()),
+        std::printf("live captions (%s): %s in %lld lines, batch %s\n  %s\n  %s\n", qPrintable(scheme),
+                    qPrintable(wer.summary()), qlonglong(captionLines(program.log())), qPrintable(batch.summary()),
                     qPrintable(WordErrorRate::alignment(speech.text(), captionedWords(program.log()))),
                     qPrintable(passesOf(program.log())));
-        EXPECT_LE(wer.rate(), kCaptionLinesErrorLimit)
+        EXPECT_LE(wer.rate(), liveErrorLimit(batch))
             << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
+        expectPhrases(program.log(), speech);
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);
 
         // Expand (the strip's second button from the right) gives the panel,
@@ -332,7 +348,7 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
 
         // Ctrl+F searches the session for a word that was said.
         program.press(QStringLiteral("ctrl+f"), window);
-        program.type(QStringLiteral("proposal"), window);
+        program.type(QStringLiteral("bicycle"), window);
         program.screenshot(QStringLiteral("live-captions-program-search-") + scheme, window);
         program.press(QStringLiteral("Escape"), window);
         program.screenshot(QStringLiteral("live-captions-program-searchClosed-") + scheme, window);
@@ -347,7 +363,7 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         program.screenshot(QStringLiteral("live-captions-program-found-") + scheme);
         program.kill();
         const QString stored = storedWords(program.dataFolder());
-        EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kLiveErrorLimit)
+        EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), liveErrorLimit(batch))
             << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }
@@ -366,13 +382,15 @@ TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences before = speakSentences(dir, QStringLiteral("before"), {8});
-    const SpokenSentences whilePaused = speakSentences(dir, QStringLiteral("paused"), {1});
-    const SpokenSentences after = speakSentences(dir, QStringLiteral("after"), {6});
+    const SpokenSentences before = speakHeldOutSentences(dir, QStringLiteral("before"), {8});
+    const SpokenSentences whilePaused = speakHeldOutSentences(dir, QStringLiteral("paused"), {1});
+    const SpokenSentences after = speakHeldOutSentences(dir, QStringLiteral("after"), {6});
     ASSERT_FALSE(before.file.isEmpty() || whilePaused.file.isEmpty() || after.file.isEmpty());
+    WordErrorRate batch = batchErrorRate(before);
+    batch += batchErrorRate(after);
 
     ScreenProgram program(speechCategories);
-    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(captionsTitle);
@@ -381,7 +399,7 @@ TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
     ASSERT_TRUE(
         waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s));
     ASSERT_TRUE(pulse->playAndWait(before.file, microphone->feedSinkName));
-    EXPECT_LE(waitForCaptions(program, before.text()).rate(), kLiveErrorLimit)
+    EXPECT_LE(waitForCaptions(program, before.text()).rate(), liveErrorLimit(batchErrorRate(before)))
         << WordErrorRate::alignment(before.text(), captionedWords(program.log())).toStdString();
 
     // The pause button (bottom bar, trailing end) stops listening.
@@ -401,7 +419,7 @@ TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
         waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 60s));
     ASSERT_TRUE(pulse->playAndWait(after.file, microphone->feedSinkName));
     const QString heard = before.text() + QLatin1Char(' ') + after.text();
-    EXPECT_LE(waitForCaptions(program, heard).rate(), kLiveErrorLimit)
+    EXPECT_LE(waitForCaptions(program, heard).rate(), liveErrorLimit(batch))
         << WordErrorRate::alignment(heard, captionedWords(program.log())).toStdString();
     program.screenshot(QStringLiteral("live-captions-program-resumed-light"), window);
 
@@ -412,7 +430,7 @@ TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
     // In the order of their times the saved segments say what was heard,
     // in the order it was said.
     const QString stored = storedWords(program.dataFolder());
-    EXPECT_LE(WordErrorRate::of(heard, stored).rate(), kLiveErrorLimit)
+    EXPECT_LE(WordErrorRate::of(heard, stored).rate(), liveErrorLimit(batch))
         << WordErrorRate::alignment(heard, stored).toStdString() << "\n"
         << program.log()
                .split(QLatin1Char('\n'))
@@ -441,11 +459,12 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences speech = speakSentences(dir, QStringLiteral("speech"), {6, 8});
+    const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("speech"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
+    const WordErrorRate batch = batchErrorRate(speech);
 
     ScreenProgram program(speechCategories);
-    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(captionsTitle);
@@ -456,7 +475,7 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
     const WordErrorRate heard = waitForCaptions(program, speech.text());
-    EXPECT_LE(heard.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
+    EXPECT_LE(heard.rate(), liveErrorLimit(batch)) << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
 
     // The session keeps a checkpoint: its first line, then one line per
     // confirmed segment. The kill comes once every line shown is in it.
@@ -498,6 +517,6 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     const QString stored = storedWords(program.dataFolder());
     EXPECT_LE(WordErrorRate::of(captioned, stored).rate(), 0.15)
         << "stored: " << stored.toStdString() << "\nshown: " << captioned.toStdString();
-    EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), kLiveErrorLimit)
+    EXPECT_LE(WordErrorRate::of(speech.text(), stored).rate(), liveErrorLimit(batch))
         << WordErrorRate::alignment(speech.text(), stored).toStdString();
 }

@@ -4,7 +4,7 @@
 // notes typed there are in the library once the editor pauses; Stop in the
 // sidebar's in-progress row ends the capture; and after the program is
 // started again the open-meeting row still leads to the meeting, whose notes
-// are kept. With the trained speech model, the live tab shows what is said
+// are kept. With the tiny Whisper model, the live tab shows what is said
 // into the microphone while the meeting records, and the meeting's stored
 // transcript says it too. Screenshots in the light and the dark scheme.
 #include "support/PulseFixture.h"
@@ -116,14 +116,15 @@ void speakDuringAMeeting(bool dark)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences speech = speakSentences(dir, QStringLiteral("meeting"), {6, 8});
+    const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("meeting"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
+    const WordErrorRate batch = batchErrorRate(speech);
     StandInZoom zoom;
     ASSERT_TRUE(zoom.isRunning());
     ScreenProgram program(categories({QStringLiteral("com.norrik.Corvane.MeetingTranscription")}));
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
-    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     program.revealPrivateLog();
     markSidebarRows(program);
     ASSERT_TRUE(program.start());
@@ -146,7 +147,7 @@ void speakDuringAMeeting(bool dark)
     const WordErrorRate live = waitForLiveWords(program, speech.text(), confirmedLiveWords);
     std::printf("meeting live tab (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(live.summary()),
                 qPrintable(WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log()))));
-    EXPECT_LE(live.rate(), kLiveErrorLimit)
+    EXPECT_LE(live.rate(), liveErrorLimit(batch))
         << WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log())).toStdString();
     program.screenshot(QStringLiteral("meeting-capture-program-spoken-live-") + scheme);
 
@@ -158,8 +159,9 @@ void speakDuringAMeeting(bool dark)
     program.kill();
     const QString stored = storedWords(program.dataFolder());
     const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
-    std::printf("meeting transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
-    EXPECT_LE(transcribed.rate(), kStoredErrorLimit) << WordErrorRate::alignment(speech.text(), stored).toStdString();
+    std::printf("meeting transcript (%s): %s, batch %s\n", qPrintable(scheme), qPrintable(transcribed.summary()),
+                qPrintable(batch.summary()));
+    EXPECT_LE(transcribed.rate(), storedErrorLimit(batch)) << WordErrorRate::alignment(speech.text(), stored).toStdString();
 }
 
 } // namespace

@@ -17,9 +17,10 @@
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
 #include "support/TextTargetWindow.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/HeldOutSpeech.h"
 #include "support/WordErrorRate.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SpokenSentences.h"
 #include "support/Screens/StreamingTestModel.h"
 
 #include <QDBusConnection>
@@ -125,19 +126,18 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     TempDir dir;
-    // A held-out sentence (never in the trained model's training), in a voice
-    // it knows: ten words it reads right through the microphone wherever the
-    // take's lead-in puts them; one word misheard (10 %) still passes.
-    const HeldOutUtterance said = heldOutUtterances().value(62);
+    // A held-out sentence, as one take says it.
+    const HeldOutUtterance said = heldOutSpeech().value(62);
     ASSERT_FALSE(said.text.isEmpty());
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     // A second of quiet after it, as a speaker stops before pressing Return:
     // what is still on its way to the recorder when playback ends is that
     // quiet, not the last word.
     ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.4, {1.0}));
+    const WordErrorRate batch = WordErrorRate::of(said.text, batchWords(speech));
 
     ScreenProgram program(categories);
-    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
     TextTargetWindow target(QStringLiteral("quick dictate target"));
@@ -150,10 +150,15 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     program.press(QStringLiteral("Return"), window);
     // The words said arrive in the window that was active.
     EXPECT_TRUE(waitUntil([&] { return !target.text().trimmed().isEmpty(); }, 60s)) << program.log().toStdString();
-    const WordErrorRate wer = WordErrorRate::of(said.text, target.text());
-    std::printf("quick dictate %s: %s\n", qPrintable(wer.summary()),
-                qPrintable(WordErrorRate::alignment(said.text, target.text())));
-    EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(said.text, target.text()).toStdString();
+    const QString pasted = target.text();
+    const WordErrorRate wer = WordErrorRate::of(said.text, pasted);
+    std::printf("quick dictate %s, batch %s: %s\n", qPrintable(wer.summary()), qPrintable(batch.summary()),
+                qPrintable(WordErrorRate::alignment(said.text, pasted)));
+    EXPECT_LE(wer.rate(), storedErrorLimit(batch)) << WordErrorRate::alignment(said.text, pasted).toStdString();
+    // Written as a person types it: no space in front, one between words.
+    EXPECT_FALSE(pasted.startsWith(QLatin1Char(' '))) << pasted.toStdString();
+    EXPECT_FALSE(pasted.contains(QStringLiteral("  "))) << pasted.toStdString();
+    EXPECT_EQ(pasted, pasted.trimmed()) << pasted.toStdString();
 }
 
 TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)

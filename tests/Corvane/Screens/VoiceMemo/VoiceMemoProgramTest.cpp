@@ -479,10 +479,11 @@ TEST(VoiceMemoProgram, WithoutAStreamingModelTheBoothOffersToInstallOne)
     EXPECT_FALSE(program.log().contains(QStringLiteral("recording finished"))) << "the memo goes on recording";
 }
 
-// With the trained speech model as the streaming model, held-out sentences
+// With the tiny Whisper model as the streaming model, held-out sentences
 // spoken into the microphone while the memo records appear on the booth's
 // stage as the words that were said; the memo transcribed afterwards says
-// them too. Drawn in both schemes.
+// them too, each beside the batch engine's figure on the file played.
+// Drawn in both schemes.
 TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscriptHasThem)
 {
     if (!speechToolsAvailable(true))
@@ -492,15 +493,16 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences speech = speakSentences(dir, QStringLiteral("memo"), {6, 8});
+    const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("memo"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
+    const WordErrorRate batch = batchErrorRate(speech);
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(scheme.toStdString());
         ScreenProgram program(kCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
-        ASSERT_TRUE(installTrainedStreamingModel(program));
+        ASSERT_TRUE(installSpeechTestStreamingModel(program));
         program.revealPrivateLog();
         ASSERT_TRUE(program.start());
         startMemo(program, QStringLiteral("Live memo"));
@@ -526,7 +528,7 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
         const WordErrorRate live = waitForLiveWords(program, speech.text(), confirmedLiveWords);
         std::printf("booth live stage (%s): %s\n  %s\n", qPrintable(scheme), qPrintable(live.summary()),
                     qPrintable(WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log()))));
-        EXPECT_LE(live.rate(), kLiveErrorLimit)
+        EXPECT_LE(live.rate(), liveErrorLimit(batch))
             << WordErrorRate::alignment(speech.text(), confirmedLiveWords(program.log())).toStdString();
         program.screenshot(QStringLiteral("voice-memo-program-booth-live-") + scheme);
 
@@ -539,8 +541,9 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
         program.kill();
         const QString stored = storedWords(program.dataFolder());
         const WordErrorRate transcribed = WordErrorRate::of(speech.text(), stored);
-        std::printf("booth memo transcript (%s): %s\n", qPrintable(scheme), qPrintable(transcribed.summary()));
-        EXPECT_LE(transcribed.rate(), kStoredErrorLimit)
+        std::printf("booth memo transcript (%s): %s, batch %s\n", qPrintable(scheme), qPrintable(transcribed.summary()),
+                    qPrintable(batch.summary()));
+        EXPECT_LE(transcribed.rate(), storedErrorLimit(batch))
             << WordErrorRate::alignment(speech.text(), stored).toStdString();
     }
 }

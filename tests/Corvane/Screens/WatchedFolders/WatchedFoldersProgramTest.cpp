@@ -1,10 +1,10 @@
 // The watched-folders pane in the real program: Ctrl+, opens the settings at
 // the pane (the empty list, the add row and background watching off), and a
 // folder chosen in the pane's folder dialog is watched at once, with no other
-// setting touched: a spoken file (espeak-ng, held-out sentences) moved into it
-// is imported and transcribed with the trained test model into the words that
-// were said, listed in the library and found by the search screen. Drawn in
-// both schemes.
+// setting touched: a spoken file (held-out sentences) moved into it is
+// imported and transcribed with the tiny Whisper model into the words the
+// batch engine reads in that file, listed in the library and found by the
+// search screen. Drawn in both schemes.
 #include "Corvane/App/AppSettings.h"
 #include "Models/Recording.h"
 #include "Models/Transcript.h"
@@ -20,7 +20,9 @@
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDisplay.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/HeldOutSpeech.h"
+#include "support/Screens/SpokenSentences.h"
+#include "support/Screens/StreamingTestModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QFile>
@@ -69,7 +71,7 @@ void addAFolderAndImportASpokenFile(bool dark)
                            QStringLiteral("com.norrik.Corvane.SearchViewModel")});
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
-    ASSERT_TRUE(program.installTrainedSpeechModel());
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     // The dialog lists the folders of `parent`: only the one to watch.
     TempDir parent;
     const QString watched = parent.makeDir(QStringLiteral("Dropbox Recordings"));
@@ -95,12 +97,13 @@ void addAFolderAndImportASpokenFile(bool dark)
     // Spoken elsewhere, then moved in whole, as a file manager would.
     TempDir elsewhere;
     const QString spoken = elsewhere.filePath(QStringLiteral("Weekly standup.wav"));
-    // A sentence the model never trained on, in a voice it knows. (One: the
-    // test model reads a window of several sentences poorly.)
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
-    ASSERT_GE(heldOut.size(), 240);
-    const QList<HeldOutUtterance> said{heldOut[84]};
+    // Two held-out sentences in the two voices.
+    const QList<HeldOutUtterance> heldOut = heldOutSpeech();
+    ASSERT_GE(heldOut.size(), 85);
+    const QList<HeldOutUtterance> said{heldOut[10], heldOut[84]};
     ASSERT_TRUE(speakUtterancesToWav(said, spoken, 1.0));
+    const QString reference = spokenText(said);
+    const WordErrorRate batch = WordErrorRate::of(reference, batchWords(spoken));
     ASSERT_TRUE(QFile::rename(spoken, watched + QStringLiteral("/Weekly standup.wav")));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Pipeline completed: persisted transcript"), 180s))
         << program.log().toStdString();
@@ -118,17 +121,25 @@ void addAFolderAndImportASpokenFile(bool dark)
     EXPECT_EQ(recordings.front()->title(), QStringLiteral("Weekly standup"));
     EXPECT_EQ(recordings.front()->source(), RecordingSource::imported);
     EXPECT_EQ(library.mainContext().fetch<Transcript>().size(), 1u);
-    // The transcript holds the words that were said.
-    const QString reference = said[0].text;
+    // The transcript holds the words that were said, as the batch engine
+    // reads them in the file: the same file through the same engine.
     const QString heard = storedWords(program.dataFolder());
     const WordErrorRate wer = WordErrorRate::of(reference, heard);
-    std::printf("imported %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, heard)));
-    EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(reference, heard).toStdString();
+    std::printf("imported %s, batch %s: %s\n", qPrintable(wer.summary()), qPrintable(batch.summary()),
+                qPrintable(WordErrorRate::alignment(reference, heard)));
+    EXPECT_LE(wer.rate(), storedErrorLimit(batch)) << WordErrorRate::alignment(reference, heard).toStdString();
 
-    // The search screen finds it by a word that was said.
+    // The search screen finds it by the longest word that was said and heard.
+    QString word;
+    const QStringList heardWords = WordErrorRate::normalisedWords(heard);
+    for (const QString &w : WordErrorRate::normalisedWords(reference)) {
+        if (w.size() > word.size() && heardWords.contains(w))
+            word = w;
+    }
+    ASSERT_FALSE(word.isEmpty()) << heard.toStdString();
     program.press(QStringLiteral("ctrl+5"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search")));
-    program.type(QStringLiteral("contract"));
+    program.type(word);
     // Each keystroke may publish; the last publication answers the whole word.
     const QRegularExpression published(QStringLiteral("Published \\d+ hits by meaning and \\d+ by words \\((\\d+) matched the words\\)"));
     const auto hitsByWords = [&] {
