@@ -13,6 +13,8 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <map>
 #include <optional>
@@ -83,6 +85,7 @@ TEST(HttpProxyRoute, FollowsTheProxyEnvironment)
         Kind kind;
         QString proxyHost; // of a proxied route
         quint16 proxyPort = 0;
+        QNetworkProxy::ProxyType proxyType = QNetworkProxy::HttpProxy;
     };
     const Case cases[] = {
         {"no proxy set", {}, QStringLiteral("http://hub.example.org/a"), Kind::Direct, {}},
@@ -123,6 +126,73 @@ TEST(HttpProxyRoute, FollowsTheProxyEnvironment)
          QStringLiteral("https://[::1]:8443/v1"),
          Kind::Direct,
          {}},
+        {"nor localhost written with its final dot",
+         {{"http_proxy", "http://proxy.example.org:3128"}},
+         QStringLiteral("http://localhost.:8080/v1"),
+         Kind::Direct,
+         {}},
+        {"all_proxy carries what no scheme's variable names",
+         {{"all_proxy", "http://every.example.org:3128"}},
+         QStringLiteral("https://api.example.org/v1"),
+         Kind::Tunnel,
+         QStringLiteral("every.example.org"),
+         3128},
+        {"ALL_PROXY in capitals, a SOCKS5 proxy",
+         {{"ALL_PROXY", "socks5h://socks.example.org:1081"}},
+         QStringLiteral("http://hub.example.org/a"),
+         Kind::Tunnel,
+         QStringLiteral("socks.example.org"),
+         1081,
+         QNetworkProxy::Socks5Proxy},
+        {"a scheme's own variable wins over all_proxy",
+         {{"all_proxy", "socks5://socks.example.org:1081"}, {"HTTPS_PROXY", "secure.example.org:8443"}},
+         QStringLiteral("https://api.example.org/v1"),
+         Kind::Tunnel,
+         QStringLiteral("secure.example.org"),
+         8443},
+        {"a proxy without a port is on 1080",
+         {{"http_proxy", "proxy.example.org"}},
+         QStringLiteral("http://hub.example.org/a"),
+         Kind::Forward,
+         QStringLiteral("proxy.example.org"),
+         1080},
+        {"no_proxy=* sends every address straight",
+         {{"all_proxy", "http://every.example.org:3128"}, {"no_proxy", "*"}},
+         QStringLiteral("https://api.example.org/v1"),
+         Kind::Direct,
+         {}},
+        {"NO_PROXY in capitals, with a port and a final dot",
+         {{"http_proxy", "http://proxy.example.org:3128"}, {"NO_PROXY", "other.org, hub.example.org.:80"}},
+         QStringLiteral("http://hub.example.org/a"),
+         Kind::Direct,
+         {}},
+        {"a no_proxy port limits the entry to that port",
+         {{"http_proxy", "http://proxy.example.org:3128"}, {"no_proxy", "hub.example.org:8080"}},
+         QStringLiteral("http://hub.example.org/a"),
+         Kind::Forward,
+         QStringLiteral("proxy.example.org"),
+         3128},
+        {"a no_proxy address range",
+         {{"http_proxy", "http://proxy.example.org:3128"}, {"no_proxy", "192.168.0.0/16"}},
+         QStringLiteral("http://192.168.4.2/a"),
+         Kind::Direct,
+         {}},
+        {"no_proxy matches on a name's boundary only",
+         {{"http_proxy", "http://proxy.example.org:3128"}, {"no_proxy", "example.org"}},
+         QStringLiteral("http://badexample.org/a"),
+         Kind::Forward,
+         QStringLiteral("proxy.example.org"),
+         3128},
+        {"only http_proxy set: https goes straight",
+         {{"http_proxy", "http://proxy.example.org:3128"}},
+         QStringLiteral("https://api.example.org/v1"),
+         Kind::Direct,
+         {}},
+        {"a proxy of a kind we cannot speak is not used",
+         {{"https_proxy", "socks4://old.example.org:1080"}},
+         QStringLiteral("https://api.example.org/v1"),
+         Kind::Direct,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -130,7 +200,7 @@ TEST(HttpProxyRoute, FollowsTheProxyEnvironment)
         const HttpProxyRoute route = HttpProxyRoute::forUrl(QUrl(c.url));
         EXPECT_EQ(route.kind(), c.kind);
         if (c.kind != Kind::Direct) {
-            EXPECT_EQ(route.proxy().type(), QNetworkProxy::HttpProxy);
+            EXPECT_EQ(route.proxy().type(), c.proxyType);
             EXPECT_EQ(route.proxy().hostName(), c.proxyHost);
             EXPECT_EQ(route.proxy().port(), c.proxyPort);
         }
@@ -267,4 +337,50 @@ TEST(HttpProxy, AProxyThatRefusesIsAClearFailure)
         EXPECT_EQ(error.code(), QNetworkReply::ProxyAuthenticationRequiredError) << error.what();
     }
     EXPECT_EQ(proxy.requests().size(), 2);
+}
+
+// A proxy that answers CONNECT with headers that never end: the client stops
+// reading at its head bound and fails clearly, instead of keeping every line.
+TEST(HttpProxy, ATunnelAnswerWithoutEndIsCutOffAtTheHeadBound)
+{
+    constexpr qint64 kMostSent = 64 * 1024 * 1024;
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    qint64 sent = 0;
+    bool clientClosed = false;
+    QTcpSocket *peer = nullptr;
+    const QByteArray filler = "X-Filler: " + QByteArray(1000, 'a') + "\r\n";
+    const auto feed = [&] {
+        while (peer && peer->state() == QAbstractSocket::ConnectedState && peer->bytesToWrite() < 256 * 1024
+               && sent < kMostSent) {
+            QByteArray block;
+            while (block.size() < 64 * 1024)
+                block += filler;
+            sent += peer->write(block);
+        }
+    };
+    QObject::connect(&proxy, &QTcpServer::newConnection, &proxy, [&] {
+        peer = proxy.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::disconnected, &proxy, [&] { clientClosed = true; });
+        QObject::connect(peer, &QTcpSocket::bytesWritten, &proxy, feed);
+        QObject::connect(peer, &QTcpSocket::readyRead, &proxy, [&] {
+            if (!peer->readAll().contains("\r\n\r\n") || sent > 0)
+                return;
+            sent += peer->write("HTTP/1.1 200 Connection established\r\n");
+            feed();
+        });
+    });
+    QUrl proxyUrl(QStringLiteral("http://127.0.0.1"));
+    proxyUrl.setPort(proxy.serverPort());
+    const ProxyEnvironment environment(ProxyEnvironment::Values{{"https_proxy", proxyUrl.toEncoded()}});
+    HttpSession session(throughProxy());
+    try {
+        runTask(session.send(get(QUrl(QStringLiteral("https://127.0.0.1:9/x")))), 30s);
+        ADD_FAILURE() << "a tunnel whose answer never ended answered";
+    } catch (const HttpTransportError &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("too long"))) << error.what();
+    }
+    EXPECT_TRUE(waitUntil([&] { return clientClosed; }, 10s));
+    // The head bound and the socket buffers, not the proxy's whole stream.
+    EXPECT_LT(sent, 8 * 1024 * 1024);
 }
