@@ -14,9 +14,11 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QtEndian>
 #include <QTcpSocket>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 using namespace Corvane;
@@ -383,4 +385,103 @@ TEST(HttpProxy, ATunnelAnswerWithoutEndIsCutOffAtTheHeadBound)
     EXPECT_TRUE(waitUntil([&] { return clientClosed; }, 10s));
     // The head bound and the socket buffers, not the proxy's whole stream.
     EXPECT_LT(sent, 8 * 1024 * 1024);
+}
+
+namespace {
+
+// A SOCKS5 proxy on 127.0.0.1 for one test: no authentication, CONNECT to a
+// loopback address (as an IPv4 address or the name "localhost"), then the
+// bytes passed both ways. It records each target it was asked for.
+class LoopbackSocks5 : public QObject
+{
+public:
+    bool listen()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection())
+                serve(client);
+        });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QByteArray url(const char *scheme) const
+    {
+        return QByteArray(scheme) + "://127.0.0.1:" + QByteArray::number(m_server.serverPort());
+    }
+    QStringList targets;
+
+private:
+    void serve(QTcpSocket *client)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        auto stage = std::make_shared<int>(0); // 0 greeting, 1 request, 2 piping
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        connect(client, &QTcpSocket::readyRead, client, [this, client, buffer, stage] {
+            if (*stage == 2)
+                return;
+            *buffer += client->readAll();
+            if (*stage == 0) {
+                if (buffer->size() < 2 || buffer->size() < 2 + quint8(buffer->at(1)))
+                    return;
+                buffer->remove(0, 2 + quint8(buffer->at(1)));
+                client->write(QByteArray("\x05\x00", 2));
+                *stage = 1;
+            }
+            if (*stage != 1 || buffer->size() < 5)
+                return;
+            QString host;
+            qsizetype portAt = 0;
+            if (buffer->at(3) == 0x01 && buffer->size() >= 10) {
+                host = QHostAddress(qFromBigEndian<quint32>(buffer->constData() + 4)).toString();
+                portAt = 8;
+            } else if (buffer->at(3) == 0x03 && buffer->size() >= 7 + quint8(buffer->at(4))) {
+                host = QString::fromLatin1(buffer->mid(5, quint8(buffer->at(4))));
+                portAt = 5 + quint8(buffer->at(4));
+            } else {
+                return;
+            }
+            const quint16 port = qFromBigEndian<quint16>(buffer->constData() + portAt);
+            buffer->remove(0, portAt + 2);
+            targets << QStringLiteral("%1:%2").arg(host).arg(port);
+            const QHostAddress address = host == QLatin1String("localhost") ? QHostAddress::LocalHost : QHostAddress(host);
+            if (address.isNull() || !address.isLoopback()) {
+                client->write(QByteArray("\x05\x02\x00\x01\0\0\0\0\0\0", 10));
+                client->disconnectFromHost();
+                return;
+            }
+            *stage = 2;
+            auto *upstream = new QTcpSocket(client);
+            upstream->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            connect(upstream, &QTcpSocket::connected, client, [client, upstream, buffer] {
+                client->write(QByteArray("\x05\x00\x00\x01\x7f\0\0\x01\0\0", 10));
+                upstream->write(*buffer);
+                upstream->write(client->readAll());
+            });
+            connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
+            connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+            connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+            upstream->connectToHost(address, port);
+        });
+    }
+
+    QTcpServer m_server;
+};
+
+} // namespace
+
+// all_proxy naming a SOCKS5 proxy carries plain http too, the name resolved
+// by the proxy.
+TEST(HttpProxy, AllProxyNamingSocksCarriesTheExchange)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.route("GET", QStringLiteral("/ping"), HttpReply::text(200, "pong"));
+    LoopbackSocks5 socks;
+    ASSERT_TRUE(socks.listen());
+    const ProxyEnvironment environment(ProxyEnvironment::Values{{"ALL_PROXY", socks.url("socks5h")}});
+    HttpSession session(throughProxy());
+    const QUrl target(QStringLiteral("http://localhost:%1/ping").arg(server.port()));
+    const HttpResponse response = runTask(session.send(get(target)), 10s);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "pong");
+    EXPECT_EQ(socks.targets, QStringList{QStringLiteral("localhost:%1").arg(server.port())});
 }
