@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoroSignal>
+#include "Platform/SignalOnce.h"
+
 #include <QCoroTask>
 #include <QObject>
 
@@ -18,7 +19,7 @@ public:
         if (m_open)
             co_return;
         ++m_waiting;
-        co_await qCoro(this, &Gate::opened);
+        co_await signalOnce(this, &Gate::opened);
         --m_waiting;
     }
     void open()

@@ -333,6 +333,11 @@ bool HttpTestServer::listen(quint16 port)
     return m_server.listen(QHostAddress::LocalHost, port);
 }
 
+void HttpTestServer::stopListening()
+{
+    m_server.close();
+}
+
 quint16 HttpTestServer::port() const
 {
     return m_server.serverPort();

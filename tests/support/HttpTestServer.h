@@ -129,6 +129,9 @@ public:
 
     // Listens on 127.0.0.1 at a free port (or `port`).
     [[nodiscard]] bool listen(quint16 port = 0);
+    // Takes no more connections (a server gone down); those open go on.
+    // listen() with the port it had takes them again there.
+    void stopListening();
     quint16 port() const;
     // http://127.0.0.1:<port><path>
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;

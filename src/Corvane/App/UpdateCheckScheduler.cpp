@@ -6,7 +6,8 @@
 #include "Platform/Updates/UpdateAbortReporter.h"
 #include "Platform/Updates/UpdateCheckError.h"
 
-#include <QCoroSignal>
+#include "Platform/SignalOnce.h"
+
 
 #include <algorithm>
 
@@ -169,7 +170,7 @@ QCoro::Task<UpdateCheckScheduler::RequestedCheck> UpdateCheckScheduler::checkOnR
     QPointer<UpdateCheckScheduler> self(this);
     if (m_checking) {
         // Joins the check under way: its outcome is this request's too.
-        co_await qCoro(this, &UpdateCheckScheduler::checkFinished);
+        co_await signalOnce(this, &UpdateCheckScheduler::checkFinished);
     } else {
         auto checking = checkNow();
         co_await std::move(checking);

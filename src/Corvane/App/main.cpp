@@ -21,13 +21,14 @@
 #include "Corvane/Shell/AppRootViewModel.h"
 #include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/SignalOnce.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Worker.h"
 
 #include "CorvaneVersion.h"
 
-#include <QCoroSignal>
+#include <QCoroTask>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +70,9 @@ QString bootStateText(const Corvane::AppBoot &boot)
 // Until the window has handed a frame with the main interface in it to its
 // render thread (which draws it while this thread goes on), or a few seconds
 // at most (a window that is not on screen draws none). Nothing to wait for
-// where the interface does not show (onboarding).
+// where the interface does not show (onboarding). A window that is exposed
+// or synchronised again and again meanwhile (a window manager starting or
+// going) ends the wait with its first frame; the others find it over.
 QCoro::Task<void> untilTheMainInterfaceIsDrawn(QPointer<Corvane::AppRootViewModel> root, QPointer<QQuickWindow> window)
 {
     using namespace std::chrono_literals;
@@ -77,9 +80,9 @@ QCoro::Task<void> untilTheMainInterfaceIsDrawn(QPointer<Corvane::AppRootViewMode
     if (!root || !root->showsMainInterface())
         co_return;
     if (!root->isMainInterfaceMade())
-        co_await qCoro(root.get(), &Corvane::AppRootViewModel::mainInterfaceMade, atMost);
+        co_await Corvane::signalOnce(root.get(), &Corvane::AppRootViewModel::mainInterfaceMade, atMost);
     if (window && window->isExposed())
-        co_await qCoro(window.get(), &QQuickWindow::afterSynchronizing, atMost);
+        co_await Corvane::signalOnce(window.get(), &QQuickWindow::afterSynchronizing, atMost);
 }
 
 // Links (file: URLs from a file manager too) stay as written; file paths

@@ -19,7 +19,8 @@
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioRecorder.h"
 
-#include <QCoroSignal>
+#include "Platform/SignalOnce.h"
+
 #include <QFile>
 
 namespace Corvane {
@@ -357,7 +358,7 @@ QCoro::Task<void> HotkeyServiceCoordinator::runRecorderStart(QPointer<HotkeyServ
 QCoro::Task<void> HotkeyServiceCoordinator::awaitRecorderStart()
 {
     if (m_recorderStart == RecorderStart::starting)
-        co_await qCoro(this, &HotkeyServiceCoordinator::recorderStartSettled);
+        co_await signalOnce(this, &HotkeyServiceCoordinator::recorderStartSettled);
 }
 
 void HotkeyServiceCoordinator::handleRecorderStartFailure(const QString &description)

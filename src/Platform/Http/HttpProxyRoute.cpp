@@ -1,5 +1,7 @@
 #include "Platform/Http/HttpProxyRoute.h"
 
+#include "Platform/Http/HttpProxyEnvironment.h"
+
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
@@ -14,7 +16,10 @@ HttpProxyRoute::HttpProxyRoute(Kind kind, QNetworkProxy proxy)
 
 bool HttpProxyRoute::isLoopback(const QUrl &url)
 {
-    const QString host = url.host().toLower();
+    // "localhost." is the same name written fully qualified.
+    QString host = url.host().toLower();
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
     if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
         return true;
     const QHostAddress address(host);
@@ -42,6 +47,12 @@ HttpProxyRoute HttpProxyRoute::forUrl(const QUrl &url, Loopback loopback)
 {
     if (loopback == Loopback::Direct && isLoopback(url))
         return through(QNetworkProxy(QNetworkProxy::NoProxy), url);
+    // The proxy variables, when set, decide alone (no_proxy with them); the
+    // desktop's configuration is asked only without them.
+    if (HttpProxyEnvironment::bypasses(url))
+        return through(QNetworkProxy(QNetworkProxy::NoProxy), url);
+    if (HttpProxyEnvironment::isSet())
+        return through(HttpProxyEnvironment::proxyFor(url).value_or(QNetworkProxy(QNetworkProxy::NoProxy)), url);
     // The first entry the system lists that can carry the request; the list
     // ends in a direct connection when nothing else applies.
     const auto proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));

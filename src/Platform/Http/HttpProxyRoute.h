@@ -1,9 +1,9 @@
 #pragma once
 
 // How a request reaches its server: straight, or through the proxy the
-// desktop names for its address, the way every Qt program finds it (the
-// http_proxy, https_proxy, all_proxy and no_proxy environment and the
-// desktop's own proxy configuration, through the system proxy factory).
+// environment names for its address (http_proxy, https_proxy, all_proxy and
+// no_proxy, as HttpProxyEnvironment reads them) or, when no proxy variable
+// is set, the desktop's own proxy configuration (the system proxy factory).
 //
 // A loopback address never goes through a proxy: the server is on this
 // machine, and a proxy elsewhere could not reach it anyway. Plain http goes
@@ -35,7 +35,8 @@ public:
     // goes straight); a proxy type that cannot carry the request goes straight.
     static HttpProxyRoute through(const QNetworkProxy &proxy, const QUrl &url);
 
-    // localhost, a name under .localhost, or a loopback address (127.0.0.0/8, ::1).
+    // localhost, a name under .localhost (either with a final dot), or a
+    // loopback address (127.0.0.0/8, ::1).
     static bool isLoopback(const QUrl &url);
 
     Kind kind() const { return m_kind; }

@@ -151,16 +151,24 @@ void HttpStreamConnection::start(const HttpRequest &request, const HttpProxyRout
     QSslSocket *tls = secure ? new QSslSocket(this) : nullptr;
     m_socket = tls ? tls : new QTcpSocket(this);
     m_socket->setReadBufferSize(kReadBufferBytes);
-    // The route is the only proxy choice: the socket never asks for one of its own.
-    m_socket->setProxy(route.kind() == HttpProxyRoute::Kind::Tunnel ? route.proxy()
-                                                                    : QNetworkProxy(QNetworkProxy::NoProxy));
+    // The route is the only proxy choice: the socket never asks for one of its
+    // own. A tunnel through an http proxy is opened here, not by the socket.
+    const bool httpTunnel =
+        route.kind() == HttpProxyRoute::Kind::Tunnel && route.proxy().type() == QNetworkProxy::HttpProxy;
+    m_socket->setProxy(route.kind() == HttpProxyRoute::Kind::Tunnel && !httpTunnel
+                           ? route.proxy()
+                           : QNetworkProxy(QNetworkProxy::NoProxy));
     if (tls)
         connect(tls, &QSslSocket::encrypted, this, &HttpStreamConnection::send);
-    else
+    if (httpTunnel)
+        connect(m_socket, &QTcpSocket::connected, this, &HttpStreamConnection::openTunnel);
+    else if (!tls)
         connect(m_socket, &QTcpSocket::connected, this, &HttpStreamConnection::send);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         Q_EMIT activity();
-        if (m_stage == Stage::Head)
+        if (m_stage == Stage::Tunnel)
+            readTunnelAnswer();
+        else if (m_stage == Stage::Head)
             readHead();
         else
             Q_EMIT progressed();
@@ -176,12 +184,72 @@ void HttpStreamConnection::start(const HttpRequest &request, const HttpProxyRout
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpStreamConnection::onClosed);
 
     const auto port = quint16(url.port(secure ? 443 : 80));
-    if (tls)
-        tls->connectToHostEncrypted(url.host(), port);
-    else if (route.kind() == HttpProxyRoute::Kind::Forward)
+    if (httpTunnel || route.kind() == HttpProxyRoute::Kind::Forward)
         m_socket->connectToHost(route.proxy().hostName(), route.proxy().port());
+    else if (tls)
+        tls->connectToHostEncrypted(url.host(), port);
     else
         m_socket->connectToHost(url.host(), port);
+}
+
+void HttpStreamConnection::openTunnel()
+{
+    if (m_stage != Stage::Connecting)
+        return;
+    m_stage = Stage::Tunnel;
+    const QUrl &url = m_request.url;
+    const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QByteArray authority = url.host(QUrl::FullyEncoded).toLatin1();
+    if (authority.contains(':'))
+        authority = '[' + authority + ']';
+    authority += ':' + QByteArray::number(url.port(secure ? 443 : 80));
+    QByteArray head = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
+    if (!m_route.authorization().isEmpty())
+        head += "Proxy-Authorization: " + m_route.authorization() + "\r\n";
+    head += "\r\n";
+    m_socket->write(head);
+}
+
+void HttpStreamConnection::readTunnelAnswer()
+{
+    while (m_stage == Stage::Tunnel) {
+        const auto line = takeLine(m_headBudget, QStringLiteral("The proxy's answer to the tunnel request is too long."));
+        if (!line)
+            break;
+        if (!m_reading) {
+            if (!takeStatusLine(*line))
+                break;
+            continue;
+        }
+        if (!line->isEmpty())
+            continue; // the proxy's headers tell us nothing we use
+        const int status = m_reading->status;
+        m_reading.reset();
+        if (status >= 100 && status < 200)
+            continue;
+        if (status < 200 || status > 299) {
+            fail(status == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
+                               : QNetworkReply::ProxyConnectionRefusedError,
+                 QStringLiteral("The proxy refused the connection (HTTP %1).").arg(status));
+            break;
+        }
+        // The tunnel stands: the exchange with the server begins, over TLS.
+        m_headBudget = kMaxHeadBytes;
+        m_stage = Stage::Connecting;
+        auto *tls = qobject_cast<QSslSocket *>(m_socket);
+        if (!tls) {
+            send();
+            return;
+        }
+        tls->setPeerVerifyName(m_request.url.host());
+        tls->startClientEncryption();
+        return;
+    }
+    if (m_stage == Stage::Tunnel && m_closed)
+        fail(QNetworkReply::ProxyConnectionClosedError,
+             QStringLiteral("The proxy closed the connection before the tunnel stood."));
+    if (m_stage == Stage::Failed)
+        Q_EMIT progressed();
 }
 
 void HttpStreamConnection::send()
@@ -417,6 +485,7 @@ QByteArray HttpStreamConnection::takeBody(qsizetype limit)
             break;
         }
         case Stage::Connecting:
+        case Stage::Tunnel:
         case Stage::Head:
         case Stage::Done:
         case Stage::Failed:
@@ -463,6 +532,8 @@ void HttpStreamConnection::onClosed()
         fail(QNetworkReply::RemoteHostClosedError,
              QStringLiteral("The server closed the connection without answering."));
         Q_EMIT progressed();
+    } else if (m_stage == Stage::Tunnel) {
+        readTunnelAnswer();
     } else if (m_stage == Stage::Head) {
         readHead();
     } else {

@@ -18,7 +18,9 @@
 // https verifies the peer against the system's certificate authorities. The
 // route says whether a proxy stands between: plain http is then sent to the
 // proxy with the whole address as its target, anything else is tunnelled
-// through it. The connection is closed after the exchange (no keep-alive),
+// through it (CONNECT to an http proxy is spoken here, so that the proxy's
+// answer is read under the same head bound as a server's; SOCKS5 is the
+// socket's). The connection is closed after the exchange (no keep-alive),
 // and redirects are answers like any other.
 
 #include "Platform/Http/HttpProxyRoute.h"
@@ -89,6 +91,7 @@ Q_SIGNALS:
 private:
     enum class Stage {
         Connecting,
+        Tunnel, // the http proxy's answer to CONNECT
         Head,
         LengthBody,
         CloseBody,
@@ -101,6 +104,10 @@ private:
     };
 
     void send();
+    // Asks the http proxy for a tunnel to the server, then reads its answer
+    // under the same bound as any head.
+    void openTunnel();
+    void readTunnelAnswer();
     void readHead();
     // A whole line from the socket without its terminator, nullopt when none
     // is complete yet; fails when a line would outgrow `budget`.

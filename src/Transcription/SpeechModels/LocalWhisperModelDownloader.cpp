@@ -8,6 +8,7 @@
 #include "Transcription/SpeechModels/ModelsLog.h"
 
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace Corvane {
 
@@ -32,8 +35,15 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// "bytes 100-199/1000" → (100, 1000); the total may be "*" (unknown).
-std::optional<std::pair<qint64, std::optional<qint64>>> contentRange(const QByteArray &value)
+struct ContentRange
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    std::optional<qint64> total; // none for "*" (unknown)
+};
+
+// "bytes 100-199/1000" → {100, 199, 1000}; the total may be "*" (unknown).
+std::optional<ContentRange> contentRange(const QByteArray &value)
 {
     const QByteArray text = value.trimmed();
     if (!text.startsWith("bytes "))
@@ -42,18 +52,56 @@ std::optional<std::pair<qint64, std::optional<qint64>>> contentRange(const QByte
     const qsizetype slash = text.indexOf('/');
     if (dash < 0 || slash < dash)
         return std::nullopt;
-    bool ok = false;
-    const qint64 first = text.mid(6, dash - 6).trimmed().toLongLong(&ok);
-    if (!ok)
+    bool firstOk = false;
+    bool lastOk = false;
+    ContentRange range{text.mid(6, dash - 6).trimmed().toLongLong(&firstOk),
+                       text.mid(dash + 1, slash - dash - 1).trimmed().toLongLong(&lastOk), std::nullopt};
+    if (!firstOk || !lastOk || range.last < range.first)
         return std::nullopt;
     const QByteArray total = text.mid(slash + 1).trimmed();
     if (total == "*")
-        return std::pair{first, std::optional<qint64>()};
-    const qint64 length = total.toLongLong(&ok);
+        return range;
+    bool ok = false;
+    range.total = total.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return std::pair{first, std::optional<qint64>(length)};
+    return range;
 }
+
+// The SHA-256 the hub names in its answer for a file: X-Linked-Etag on the
+// answer that sends the file on to its storage, or an ETag that is one.
+std::optional<QByteArray> answeredSha256(const HttpByteStream &stream)
+{
+    for (const char *name : {"X-Linked-Etag", "ETag"}) {
+        QByteArray value = stream.header(name).trimmed();
+        if (value.startsWith("W/"))
+            continue; // a weak tag names no content
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        value = value.toLower();
+        const bool isSha256 = value.size() == 64 && std::all_of(value.cbegin(), value.cend(), [](char c) {
+                                  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                              });
+        if (isSha256)
+            return value;
+    }
+    return std::nullopt;
+}
+
+// A status after which the same request may well succeed later: the kept
+// bytes stay for a resume.
+bool isTransient(int status)
+{
+    return status == 408 || status == 425 || status == 429 || (status >= 500 && status <= 599);
+}
+
+// Bytes in a decimal megabyte, as the catalog counts them.
+constexpr qint64 kMegabyte = 1000 * 1000;
+// Slack over the catalog's size before a transfer is cut off.
+constexpr qint64 kOverrunSlack = 8 * 1024 * 1024;
+// How far (besides a fixed few megabytes) a file whose content nothing
+// vouches for may be from the catalog's size: a tenth.
+constexpr qint64 kSizeToleranceDivisor = 10;
 
 // What a later range request may name to be sure the bytes are of the same
 // file: a strong ETag, else the modification time.
@@ -82,6 +130,10 @@ struct LocalWhisperModelDownloader::Job
     QString destination; // root/<variant>
     int stallTimeoutMs = 0;
     int attempts = 1;
+    // The most bytes the file may have: the catalog's size and a quarter more.
+    qint64 maxBytes = 0;
+    // The SHA-256 the hub's answer for the file named, if it did.
+    std::optional<QByteArray> answeredSha256;
     ModelDownloadStream stream;
     std::shared_ptr<CancellationSource> cancellation;
     std::weak_ptr<InFlight> inFlight;
@@ -94,7 +146,8 @@ struct LocalWhisperModelDownloader::Attempt
         Complete,  // the body came whole
         Broken,    // the connection failed; `progressed` when bytes came first
         Restart,   // the kept bytes cannot be continued: start from nothing
-        Refused,   // the hub answered with an error status
+        Refused,   // the hub answered with an error status that will not pass
+        TooLarge,  // the hub sends more than the model can be
         DiskError, // the part could not be written
         Cancelled,
     };
@@ -170,6 +223,8 @@ ModelDownloadStream LocalWhisperModelDownloader::download(const ModelCatalogEntr
     job->destination = ModelStoragePaths::localPath(*destination);
     job->stallTimeoutMs = m_options.stallTimeoutMs;
     job->attempts = std::max(1, m_options.attempts);
+    job->maxBytes = entry.sizeMB > 0 ? entry.sizeMB * kMegabyte + entry.sizeMB * kMegabyte / 4 + kOverrunSlack
+                                     : std::numeric_limits<qint64>::max();
     job->stream = stream;
     job->cancellation = cancellation;
     job->inFlight = m_inFlight;
@@ -229,6 +284,10 @@ QCoro::Task<LocalWhisperModelDownloader::Attempt> LocalWhisperModelDownloader::t
             auto opening = job.session->openStream(request, job.cancellation->token());
             stream.emplace(co_await std::move(opening));
             const int status = stream->status().value_or(0);
+            // The hub names the file's hash on its own answer, the one that
+            // redirects to the storage; the storage's ETag may be the hash too.
+            if (status < 400 && !job.answeredSha256)
+                job.answeredSha256 = answeredSha256(*stream);
             const QByteArray location = stream->header("Location");
             if (!isRedirect(status) || location.isEmpty() || hop == kMaxRedirects)
                 break;
@@ -244,22 +303,37 @@ QCoro::Task<LocalWhisperModelDownloader::Attempt> LocalWhisperModelDownloader::t
 
         bool append = false;
         std::optional<qint64> length;
+        bool lengthOk = false;
+        const qint64 announced = stream->header("Content-Length").trimmed().toLongLong(&lengthOk);
         if (status == 206 && kept > 0) {
+            // A tail is only added to bytes it is known to continue: the same
+            // file (its validator), the same size, and the rest of it whole.
             const auto range = contentRange(stream->header("Content-Range"));
+            const auto &keptNote = *part.note();
+            const auto validator = validatorOf(*stream);
             if (!range || range->first != kept)
                 co_return Attempt{Result::Restart, QStringLiteral("the hub sent another range"), status};
+            if (!range->total)
+                co_return Attempt{Result::Restart, QStringLiteral("the hub did not say the file's size"), status};
+            if (keptNote.length && *range->total != *keptNote.length)
+                co_return Attempt{Result::Restart, QStringLiteral("the file's size changed on the hub"), status};
+            if (validator && keptNote.validator && *validator != *keptNote.validator)
+                co_return Attempt{Result::Restart, QStringLiteral("the file changed on the hub"), status};
+            if (range->last != *range->total - 1 || (lengthOk && announced != *range->total - kept))
+                co_return Attempt{Result::Restart, QStringLiteral("the hub sent part of the rest"), status};
             append = true;
-            length = range->second;
+            length = range->total;
         } else if (status == 416 && kept > 0) {
             co_return Attempt{Result::Restart, QStringLiteral("the hub refused the range"), status};
         } else if (status >= 200 && status < 300 && status != 206) {
-            bool ok = false;
-            const qint64 announced = stream->header("Content-Length").toLongLong(&ok);
-            if (ok)
+            if (lengthOk)
                 length = announced;
         } else {
-            co_return Attempt{Result::Refused, {}, status};
+            co_return Attempt{isTransient(status) ? Result::Broken : Result::Refused,
+                              QStringLiteral("the model hub answered HTTP %1").arg(status), status};
         }
+        if (length && *length > job.maxBytes)
+            co_return Attempt{Result::TooLarge, {}, status};
         ModelDownloadPart::Note note{job.source.toString(), validatorOf(*stream), length};
         if (append && !note.validator && part.note())
             note.validator = part.note()->validator;
@@ -288,6 +362,12 @@ QCoro::Task<LocalWhisperModelDownloader::Attempt> LocalWhisperModelDownloader::t
                 const auto piece = co_await std::move(reading);
                 if (!piece)
                     break;
+                // An answer without end (or longer than it said) stops at the
+                // model's size instead of filling the disk.
+                if (have + piece->size() > job.maxBytes) {
+                    part.close();
+                    co_return Attempt{Result::TooLarge, {}, status};
+                }
                 if (!part.write(*piece)) {
                     part.close();
                     co_return Attempt{Result::DiskError, part.errorString(), status};
@@ -327,39 +407,55 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         job->stream.finish();
     };
     // A failure that leaves the bytes so far for a later resume.
-    const auto failKeeping = [&](const QString &message) {
+    const auto failKeeping = [&](const QString &message, bool kept = false) {
         modelDownloaderLog().info(u"[DIAG-models] download() yielded .failed");
-        finishWith(ModelDownload::Failed{message});
+        finishWith(ModelDownload::Failed{message, kept});
     };
+    // The staging folder is wiped only once it is known to be ours (a link
+    // there is never followed).
+    bool claimed = false;
     const auto fail = [&](const QString &message) {
-        wipeIfExists(job->staging);
+        if (claimed)
+            wipeIfExists(job->staging);
         failKeeping(message);
     };
     const auto cancelled = [&] {
         modelDownloaderLog().info(u"[DIAG-models] download() CANCELLED variant=%1", pub(variant));
-        wipeIfExists(job->staging);
+        if (claimed)
+            wipeIfExists(job->staging);
         finishWith(ModelDownload::Cancelled{});
         modelDownloaderLog().info(u"[DIAG-models] download() yielded .cancelled");
     };
 
-    if (!AppPaths::ensureDir(job->root)) {
-        fail(QStringLiteral("Could not create the models folder %1.").arg(job->root));
-        co_return;
-    }
-    // The staging area is made before anything is fetched: a models folder
-    // that cannot take it fails now, not after the hub has answered.
-    const QString stagingRoot = QFileInfo(job->staging).path();
-    if (!AppPaths::ensureDir(stagingRoot)) {
-        fail(QStringLiteral("Could not create the models folder %1.").arg(stagingRoot));
-        co_return;
-    }
     if (!job->session) {
         fail(QStringLiteral("The network is not available."));
         co_return;
     }
+    // The staging area is made before anything is fetched: a models folder
+    // that cannot take it fails now, not after the hub has answered. What an
+    // earlier transfer left is read there too, off the GUI thread: the disk
+    // may be slow, and what lies there is not always what we left.
     ModelDownloadPart part(job->staging, job->file.fileName);
-    if (const qint64 kept = part.resumable(job->source); kept > 0)
-        modelDownloaderLog().info(u"[DIAG-models] %1 bytes of %2 kept from an earlier transfer", kept,
+    struct Prepared
+    {
+        QString failure;
+        qint64 kept = 0;
+    };
+    auto preparing = runOnWorker([&part, job] {
+        if (!AppPaths::ensureDir(job->root))
+            return Prepared{QStringLiteral("Could not create the models folder %1.").arg(job->root)};
+        if (!ModelDownloadPart::claimFolder(job->staging))
+            return Prepared{QStringLiteral("Could not create the models folder %1.").arg(QFileInfo(job->staging).path())};
+        return Prepared{{}, part.resumable(job->source)};
+    });
+    const Prepared prepared = co_await std::move(preparing);
+    if (!prepared.failure.isEmpty()) {
+        fail(prepared.failure);
+        co_return;
+    }
+    claimed = true;
+    if (prepared.kept > 0)
+        modelDownloaderLog().info(u"[DIAG-models] %1 bytes of %2 kept from an earlier transfer", prepared.kept,
                                   pub(job->file.fileName));
 
     std::optional<QByteArray> expectedSha256 = job->file.sha256;
@@ -387,6 +483,13 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
             fail(QStringLiteral("The model hub answered HTTP %1 for %2.").arg(outcome.status).arg(job->file.fileName));
             co_return;
         }
+        if (outcome.result == Result::TooLarge) {
+            modelDownloaderLog().error(u"[DIAG-models] %1 is larger than the model (%2 MB)", pub(job->file.fileName),
+                                       qint64(job->entry.sizeMB));
+            fail(QStringLiteral("The downloaded %1 is not usable: the hub sent more than the model's size.")
+                     .arg(job->file.fileName));
+            co_return;
+        }
         if (outcome.result == Result::DiskError) {
             modelDownloaderLog().error(u"[DIAG-models] writing the model file FAILED variant=%1 desc=%2", pub(variant),
                                        pub(outcome.message));
@@ -399,7 +502,9 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
             modelDownloaderLog().info(u"[DIAG-models] %1 starts again: %2", pub(job->file.fileName),
                                       pub(outcome.message));
             wipeIfExists(job->staging);
-            part.resumable(job->source); // forgets the note
+            part.forget();
+            // The file may have changed: its new answer names its hash.
+            job->answeredSha256.reset();
             if (!again) {
                 fail(QStringLiteral("Downloading %1 failed: %2.").arg(job->entry.displayName, outcome.message));
                 co_return;
@@ -411,7 +516,13 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         if (!again) {
             // The bytes so far stay in the staging folder: the next download
             // of this variant carries on from them.
-            failKeeping(QStringLiteral("Downloading %1 failed: %2").arg(job->entry.displayName, outcome.message));
+            const bool kept = part.note() && part.size() > 0;
+            failKeeping(outcome.status >= 400
+                            ? QStringLiteral("The model hub answered HTTP %1 for %2.")
+                                  .arg(outcome.status)
+                                  .arg(job->file.fileName)
+                            : QStringLiteral("Downloading %1 failed: %2").arg(job->entry.displayName, outcome.message),
+                        kept);
             co_return;
         }
     }
@@ -424,6 +535,9 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
         fail(QStringLiteral("The downloaded %1 is not usable: its size does not match.").arg(job->file.fileName));
         co_return;
     }
+    if (!expectedSha256)
+        expectedSha256 = job->answeredSha256;
+    const qint64 received = part.size();
     if (!part.finish()) {
         fail(QStringLiteral("Could not write the model file: %1").arg(part.errorString()));
         co_return;
@@ -441,6 +555,20 @@ QCoro::Task<> LocalWhisperModelDownloader::run(std::shared_ptr<Job> job)
                                                                  : QStringLiteral("it is not a speech model file");
         fail(QStringLiteral("The downloaded %1 is not usable: %2.").arg(job->file.fileName, why));
         co_return;
+    }
+
+    // Nothing vouches for the content without a hash: a file far from the
+    // catalog's size (cut short by a proxy, say) is not this model.
+    if (!expectedSha256 && job->entry.sizeMB > 0) {
+        const qint64 expected = job->entry.sizeMB * kMegabyte;
+        const qint64 tolerance = expected / kSizeToleranceDivisor + kOverrunSlack;
+        if (std::abs(received - expected) > tolerance) {
+            modelDownloaderLog().error(u"[DIAG-models] %1 has %2 bytes, the catalog says about %3 MB",
+                                       pub(job->file.fileName), received, qint64(job->entry.sizeMB));
+            fail(QStringLiteral("The downloaded %1 is not usable: its size is far from the model's.")
+                     .arg(job->file.fileName));
+            co_return;
+        }
     }
 
     // Swap into place by rename: the previous install (if any) is moved aside

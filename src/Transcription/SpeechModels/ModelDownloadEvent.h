@@ -35,6 +35,8 @@ struct Completed
 struct Failed
 {
     QString message;
+    // The bytes so far are kept: downloading the variant again carries on from them.
+    bool resumable = false;
     bool operator==(const Failed &) const = default;
 };
 struct Cancelled

@@ -1,11 +1,11 @@
 #include "Transcription/SpeechModels/ModelDownloadPart.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/RegularFile.h"
 #include "Platform/ValueCoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Corvane {
 
@@ -27,24 +27,48 @@ QString ModelDownloadPart::notePath() const
     return m_folder + QStringLiteral("/download.json");
 }
 
+bool ModelDownloadPart::removeWithoutFollowing(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // QDir::removeRecursively never follows a link inside the folder, but
+    // given a link it empties the folder the link points at.
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+bool ModelDownloadPart::claimFolder(const QString &folder)
+{
+    for (const QString &path : {QFileInfo(folder).path(), folder}) {
+        const QFileInfo info(path);
+        if ((info.isSymLink() || (info.exists() && !info.isDir())) && !removeWithoutFollowing(path))
+            return false;
+        if (!AppPaths::ensureDir(path))
+            return false;
+    }
+    return true;
+}
+
 qint64 ModelDownloadPart::resumable(const QUrl &source)
 {
     m_note.reset();
-    QFile noteFile(notePath());
     const QFileInfo part(partPath());
-    if (noteFile.open(QIODevice::ReadOnly) && part.isFile() && !part.isSymLink()) {
+    if (claimFolder(m_folder) && part.isFile() && !part.isSymLink() && !QFileInfo(notePath()).isSymLink()) {
         try {
-            auto note = decodeJson<Note>(noteFile.readAll());
-            if (note.source == source.toString() && (!note.length || part.size() <= *note.length)) {
+            auto note = decodeJson<Note>(RegularFile::readAll(notePath(), kMaxNoteBytes));
+            // A part as long as the whole file should have been installed:
+            // bytes kept that long are not known to be this file's.
+            if (note.source == source.toString() && (!note.length || part.size() < *note.length)) {
                 m_note = std::move(note);
                 return part.size();
             }
         } catch (const std::exception &) {
-            // An unreadable note describes nothing we can trust: start again.
+            // No note, or one that describes nothing we can trust: start again.
         }
     }
-    noteFile.close();
-    QDir(m_folder).removeRecursively();
+    removeWithoutFollowing(m_folder);
     return 0;
 }
 
@@ -52,17 +76,26 @@ bool ModelDownloadPart::open(const Note &note, bool append)
 {
     close();
     m_note = note;
-    if (!AppPaths::ensureDir(m_folder)) {
+    if (!claimFolder(m_folder)) {
         m_error = QStringLiteral("could not create %1").arg(m_folder);
         return false;
     }
-    QSaveFile noteFile(notePath());
-    const QByteArray bytes = encodeJson(note);
-    if (!noteFile.open(QIODevice::WriteOnly) || noteFile.write(bytes) != bytes.size() || !noteFile.commit()) {
-        m_error = noteFile.errorString();
+    // Replaces a link at the note's name instead of writing through it.
+    try {
+        RegularFile::writeAtomically(notePath(), encodeJson(note));
+    } catch (const RegularFileError &error) {
+        m_error = error.reason();
         return false;
     }
     m_file.setFileName(partPath());
+    // A link is never written through; the bytes it stood for are not ours.
+    if (QFileInfo(partPath()).isSymLink()) {
+        const bool removed = QFile::remove(partPath());
+        if (!removed || append) {
+            m_error = QStringLiteral("a link stood at %1").arg(partPath());
+            return false;
+        }
+    }
     const auto mode = append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
     // A model the user installed is theirs alone, like the rest of the library.
     if (!m_file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

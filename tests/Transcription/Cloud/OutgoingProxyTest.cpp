@@ -15,6 +15,7 @@
 #include "support/ConnectionAttempts.h"
 #include "support/HttpTestProxy.h"
 #include "support/HttpTestServer.h"
+#include "support/ModelHubAnswer.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
@@ -91,7 +92,7 @@ TEST_F(OutgoingProxyTest, AModelDownloadGoesThroughTheProxy)
     QByteArray model("lmgg");
     model.append(QByteArray(64 * 1024, '\x01'));
     const QString path = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin");
-    server.route("GET", path, HttpReply::raw(200, model));
+    server.route("GET", path, hashedHubFile(HttpReply::raw(200, model)));
     TempDir dir;
     LocalWhisperModelDownloader downloader(session(LocalWhisperModelDownloader::makeSession()->configuration()),
                                            server.url(), QUrl::fromLocalFile(dir.path()));

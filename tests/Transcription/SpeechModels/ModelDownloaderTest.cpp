@@ -4,7 +4,11 @@
 #include "Transcription/SpeechModels/ModelIntegrity.h"
 #include "Transcription/SpeechModels/TransferRate.h"
 
+#include "Platform/Http/HttpProxyRoute.h"
+#include "Transcription/SpeechModels/ModelDownloadPart.h"
+
 #include "support/FolderEntries.h"
+#include "support/HttpTestProxy.h"
 #include "support/HttpTestServer.h"
 #include "ModelFiles.h"
 #include "support/RunTask.h"
@@ -14,10 +18,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include "Platform/Http/HttpSession.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -32,9 +44,22 @@ const ModelCatalogEntry &entry(int index)
 {
     return curatedCatalog().at(std::size_t(index));
 }
-const ModelCatalogEntry &tiny()
+// The tiny model as the catalog has it (about 78 MB).
+const ModelCatalogEntry &catalogTiny()
 {
     return entry(0);
+}
+// The same, sized like the fake files these hubs answer (up to a few
+// megabytes): a file that no hash vouches for is installed only when its
+// size is near the catalog's.
+const ModelCatalogEntry &tiny()
+{
+    static const ModelCatalogEntry sized = [] {
+        ModelCatalogEntry entry = catalogTiny();
+        entry.sizeMB = 1;
+        return entry;
+    }();
+    return sized;
 }
 
 QCoro::Task<std::vector<ModelDownloadEvent>> collect(ModelDownloadStream stream)
@@ -462,4 +487,369 @@ TEST(FakeModelDownloader, CancelEndsWithCancelled)
     const auto events = runTask(collect(stream), std::chrono::seconds(2));
     EXPECT_EQ(events, (std::vector<ModelDownloadEvent>{ModelDownload::Started{}, ModelDownload::Cancelled{}}));
     EXPECT_TRUE(downloader.activeDownloads().isEmpty());
+}
+
+namespace {
+
+QByteArray sha256Of(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// What a person keeps in a folder of their own, to see whether anything
+// touched it.
+struct UserFolder
+{
+    explicit UserFolder(const QString &path)
+        : path(path)
+    {
+        EXPECT_TRUE(writeBytes(path + "/thesis.txt", "my thesis"));
+    }
+    void expectUntouched() const
+    {
+        EXPECT_EQ(folderEntries(path), QStringList{"thesis.txt"});
+        EXPECT_EQ(readBytes(path + "/thesis.txt"), "my thesis");
+    }
+    QString path;
+};
+
+} // namespace
+
+// A link in the staging area (the area itself, the variant's folder, the
+// note, the part) is removed as a link: the folder or file it points at is
+// never emptied or written, and the model lands in the models folder.
+TEST_F(ModelDownloaderTest, ALinkInTheStagingAreaIsRemovedNeverFollowed)
+{
+    const QByteArray model = fakeGgmlBytes(256 * 1024);
+    const QString staging = root() + "/.staging";
+    const QString variant = staging + "/openai_whisper-tiny.en";
+    struct Case
+    {
+        const char *name;
+        QString link;           // made a link to the user's folder (or its file)
+        bool toFile = false;    // to the user's file rather than the folder
+        bool keptPart = false;  // a part beside it, as an earlier transfer leaves
+    };
+    const std::vector<Case> cases{
+        {"the staging area", staging},
+        {"the variant's folder", variant},
+        {"the note", variant + "/download.json", true, true},
+        {"the part", variant + "/ggml-tiny.en.bin.part", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalWhisperModelDownloader::wipeIfExists(root());
+        const UserFolder user(dir.path() + "/Documents-" + QString::number(&c - cases.data()));
+        QDir().mkpath(QFileInfo(c.link).path());
+        if (c.keptPart)
+            ASSERT_TRUE(writeBytes(variant + "/ggml-tiny.en.bin.part", model.left(1000)));
+        ASSERT_TRUE(QFile::link(c.toFile ? user.path + "/thesis.txt" : user.path, c.link));
+        hub.clearRoutes();
+        hub.route("GET", kTinyPath, HttpReply::raw(200, model));
+
+        auto downloader = makeDownloader();
+        const auto events = runTask(collect(downloader.download(tiny())));
+        ASSERT_FALSE(events.empty());
+        EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+        EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+        user.expectUntouched();
+        EXPECT_FALSE(QFileInfo(staging).isSymLink());
+    }
+}
+
+// The note is replaced, never written through a link to another file.
+TEST_F(ModelDownloaderTest, TheNoteReplacesALinkInsteadOfWritingThroughIt)
+{
+    const UserFolder user(dir.path() + "/Documents");
+    const QString variant = root() + "/.staging/openai_whisper-tiny.en";
+    ASSERT_TRUE(QDir().mkpath(variant));
+    ASSERT_TRUE(QFile::link(user.path + "/thesis.txt", variant + "/download.json"));
+    ModelDownloadPart part(variant, QStringLiteral("ggml-tiny.en.bin"));
+    ASSERT_TRUE(part.open(ModelDownloadPart::Note{QStringLiteral("http://hub/x"), QStringLiteral("\"v1\""), 10}, false))
+        << part.errorString().toStdString();
+    part.close();
+    user.expectUntouched();
+    EXPECT_FALSE(QFileInfo(variant + "/download.json").isSymLink());
+    EXPECT_TRUE(readBytes(variant + "/download.json").contains("http://hub/x"));
+}
+
+// A note that is no small regular file (a FIFO nobody writes, a link to a
+// device without end, a huge file) is not read: the download starts afresh
+// at once, and nothing waits on it.
+TEST_F(ModelDownloaderTest, ANoteThatIsNoSmallFileIsNeverWaitedOn)
+{
+    const QByteArray model = fakeGgmlBytes(64 * 1024);
+    const QString variant = root() + "/.staging/openai_whisper-tiny.en";
+    const QString note = variant + "/download.json";
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases{
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(note).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), note); }},
+        {"a huge file",
+         [&] {
+             QFile file(note);
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(256) * 1024 * 1024);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalWhisperModelDownloader::wipeIfExists(root());
+        ASSERT_TRUE(writeBytes(variant + "/ggml-tiny.en.bin.part", model.left(1000)));
+        ASSERT_TRUE(c.make());
+        hub.clearRoutes();
+        hub.route("GET", kTinyPath, HttpReply::raw(200, model));
+        // Should the note be read as before, something must end the wait:
+        // a writer that opens the FIFO and goes once the test has given up.
+        std::atomic<bool> unblocked = false;
+        std::unique_ptr<QThread> rescuer(QThread::create([&] {
+            QThread::sleep(5);
+            if (QFileInfo(note).exists() && !QFileInfo(note).isFile() && !QFileInfo(note).isSymLink()) {
+                const int fd = ::open(QFile::encodeName(note).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    unblocked = true;
+                    ::close(fd);
+                }
+            }
+        }));
+        rescuer->start();
+        QElapsedTimer clock;
+        clock.start();
+        auto downloader = makeDownloader();
+        const auto events = runTask(collect(downloader.download(tiny())), std::chrono::seconds(30));
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_FALSE(unblocked);
+        ASSERT_FALSE(events.empty());
+        EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+        EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+        // The first request asked for the whole file.
+        EXPECT_FALSE(hub.requests(kTinyPath).constLast().hasHeader("range"));
+        rescuer->wait();
+    }
+}
+
+// A resumed answer whose tail is not known to continue the kept bytes
+// (another validator, no total, another total, less than the rest, a kept
+// part as long as the whole file) makes the download start from nothing:
+// what is installed is always one whole file.
+TEST_F(ModelDownloaderTest, ATailThatMayNotContinueTheKeptBytesStartsTheFileAgain)
+{
+    const QByteArray model = fakeGgmlBytes(300 * 1024);
+    QByteArray changed = model;
+    changed[200 * 1024] = char(changed[200 * 1024] ^ 0x5a);
+    constexpr qint64 kCut = 100 * 1024;
+    const QByteArray n = QByteArray::number(model.size());
+    const auto tail = [&](const QByteArray &range, qint64 length, const QByteArray &etag, const QByteArray &body) {
+        return HttpReply::wire({"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + range
+                                    + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nETag: " + etag
+                                    + "\r\nConnection: close\r\n\r\n",
+                                body});
+    };
+    const QByteArray rest = changed.mid(kCut);
+    const QByteArray restRange = QByteArray::number(kCut) + '-' + QByteArray::number(model.size() - 1) + '/';
+    struct Case
+    {
+        const char *name;
+        HttpReply resumed;
+    };
+    const std::vector<Case> cases{
+        {"another validator", tail(restRange + n, rest.size(), "\"v2\"", rest)},
+        {"an unknown total", tail(QByteArray::number(kCut) + '-' + QByteArray::number(model.size() - 1) + "/*",
+                                  rest.size(), "\"v1\"", rest)},
+        {"a larger total", tail(restRange + QByteArray::number(model.size() + 4096), rest.size() + 4096, "\"v1\"",
+                                rest + QByteArray(4096, 'x'))},
+        {"less than the rest", tail(restRange + n, rest.size() / 2, "\"v1\"", rest.left(rest.size() / 2))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalWhisperModelDownloader::wipeIfExists(root());
+        hub.clearRoutes();
+        const qsizetype before = hub.requests(kTinyPath).size();
+        int answered = 0;
+        hub.route("GET", kTinyPath, [&](const RecordedRequest &request) {
+            ++answered;
+            if (request.hasHeader("range"))
+                return c.resumed;
+            return hubAnswer(model, request, false, answered == 1 ? kCut : model.size());
+        });
+        auto downloader = makeDownloader();
+        const auto events = runTask(collect(downloader.download(tiny())));
+        ASSERT_FALSE(events.empty());
+        ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+        EXPECT_TRUE(readBytes(tinyFolder() + "/ggml-tiny.en.bin") == model) << "a file made of two";
+        const auto asked = hub.requests(kTinyPath).mid(before);
+        ASSERT_EQ(asked.size(), 3);
+        EXPECT_TRUE(asked.at(1).hasHeader("range"));
+        EXPECT_FALSE(asked.at(2).hasHeader("range"));
+    }
+
+    // A part as long as the whole file, left by an earlier transfer of
+    // another file of that size: nothing is resumed from it.
+    LocalWhisperModelDownloader::wipeIfExists(root());
+    const QString variant = root() + "/.staging/openai_whisper-tiny.en";
+    ASSERT_TRUE(writeBytes(variant + "/ggml-tiny.en.bin.part", changed));
+    ModelDownloadPart kept(variant, QStringLiteral("ggml-tiny.en.bin"));
+    ASSERT_TRUE(kept.open(ModelDownloadPart::Note{hub.url(kTinyPath).toString(), QStringLiteral("\"v1\""),
+                                                  qint64(model.size())},
+                          true));
+    kept.close();
+    hub.clearRoutes();
+    hub.route("GET", kTinyPath, [&](const RecordedRequest &request) {
+        return hubAnswer(model, request, true, model.size());
+    });
+    auto downloader = makeDownloader();
+    const auto events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    EXPECT_TRUE(readBytes(tinyFolder() + "/ggml-tiny.en.bin") == model);
+    EXPECT_FALSE(hub.requests(kTinyPath).constLast().hasHeader("range"));
+}
+
+// Without a hash to compare with, the catalog's size decides: a whole
+// answer far smaller than the model (its length cut short by something on
+// the way) is not installed. An answer longer than the model can be, or
+// without end, is cut off at the catalog's size and a margin.
+TEST_F(ModelDownloaderTest, TheCatalogsSizeBoundsWhatIsInstalledAndWhatIsFetched)
+{
+    const QByteArray model = fakeGgmlBytes(1000);
+    hub.route("GET", kTinyPath, HttpReply::raw(200, model));
+    auto downloader = makeDownloader();
+    auto events = runTask(collect(downloader.download(catalogTiny())));
+    auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message,
+              QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its size is far from the model's."));
+    EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
+
+    struct Case
+    {
+        const char *name;
+        HttpReply reply;
+    };
+    const std::vector<Case> cases{
+        // 25 MB where tiny() allows about 9.6.
+        {"without end", HttpReply::events(std::vector<QByteArray>(400, fakeGgmlBytes(64 * 1024)), 0ms)},
+        {"a length larger than the model",
+         HttpReply::wire({"HTTP/1.1 200 OK\r\nContent-Length: 50000000000\r\nConnection: close\r\n\r\n",
+                          fakeGgmlBytes(64 * 1024)})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalWhisperModelDownloader::wipeIfExists(root());
+        hub.clearRoutes();
+        hub.route("GET", kTinyPath, c.reply);
+        events = runTask(collect(downloader.download(tiny())), std::chrono::seconds(60));
+        failed = std::get_if<ModelDownload::Failed>(&events.back());
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->message,
+                  QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: the hub sent more than the model's "
+                                 "size."));
+        EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
+    }
+}
+
+// The hub's answer for the file names its SHA-256 (X-Linked-Etag on the
+// answer that redirects to the storage, or an ETag that is a SHA-256): with
+// the listing refused, that hash still decides, and the model installs.
+TEST_F(ModelDownloaderTest, WithTheListingRefusedTheFilesOwnAnswerGivesItsHash)
+{
+    const QByteArray model = fakeGgmlBytes(128 * 1024);
+    const QByteArray sha = sha256Of(model);
+    const QString storagePath = QStringLiteral("/storage/ggml-tiny.en.bin");
+    const auto redirect = [&](const QByteArray &linked) {
+        return HttpReply::raw(302, {})
+            .withHeader("Location", hub.url(storagePath).toEncoded())
+            .withHeader("X-Linked-Etag", '"' + linked + '"')
+            .withHeader("ETag", "W/\"41-abc\"");
+    };
+    struct Case
+    {
+        const char *name;
+        HttpReply file;
+        bool installed;
+    };
+    const std::vector<Case> cases{
+        {"X-Linked-Etag on the redirect", redirect(sha), true},
+        {"another file's X-Linked-Etag", redirect(QByteArray(64, 'b')), false},
+        {"an ETag that is the hash", HttpReply::raw(200, model).withHeader("ETag", '"' + sha.toUpper() + '"'), true},
+        {"an ETag of another file", HttpReply::raw(200, model).withHeader("ETag", QByteArray(64, 'c')), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalWhisperModelDownloader::wipeIfExists(root());
+        hub.clearRoutes();
+        hub.route("GET", QStringLiteral("/api/models/ggerganov/whisper.cpp"), HttpReply::text(403, "Forbidden"));
+        hub.route("GET", kTinyPath, c.file);
+        hub.route("GET", storagePath, HttpReply::raw(200, model).withHeader("ETag", "\"storage-etag\""));
+        auto downloader = makeDownloader();
+        // The catalog's own size: only the hash can vouch for this small file.
+        const auto events = runTask(collect(downloader.download(catalogTiny())));
+        ASSERT_FALSE(events.empty());
+        if (c.installed) {
+            EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+            EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+        } else {
+            const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+            ASSERT_NE(failed, nullptr);
+            EXPECT_EQ(failed->message,
+                      QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
+        }
+    }
+}
+
+// A proxy in front of the hub: the transfer breaks, and the proxy answers the
+// resume with 502 while the hub is down. The bytes so far stay (the failure
+// says so, for the row's Resume), and once the hub is back the download
+// carries on from them.
+TEST_F(ModelDownloaderTest, AProxysErrorOnTheResumeKeepsTheBytesForALaterResume)
+{
+    const QByteArray model = fakeGgmlBytes(512 * 1024);
+    constexpr qint64 kCut = 200 * 1024;
+    hub.route("GET", kTinyPath, [&](const RecordedRequest &request) {
+        return hubAnswer(model, request, true, hub.requests(kTinyPath).size() == 1 ? kCut : model.size());
+    });
+    const quint16 hubPort = hub.port();
+    // The hub goes down once the first request for the file came.
+    bool wentDown = false;
+    QObject::connect(&hub, &HttpTestServer::requestReceived, &hub, [&] {
+        if (!wentDown && hub.requests(kTinyPath).size() == 1) {
+            wentDown = true;
+            hub.stopListening();
+        }
+    });
+    HttpTestProxy proxy;
+    ASSERT_TRUE(proxy.listen());
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", proxy.url().toEncoded());
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", value); }
+    } restore{saved};
+    HttpSession::Configuration configuration{std::chrono::seconds(5), std::chrono::seconds(60)};
+    configuration.maxAnswerBytes = 64 * 1024 * 1024;
+    configuration.loopback = HttpProxyRoute::Loopback::ThroughProxy;
+    network = std::make_shared<HttpSession>(configuration);
+
+    auto downloader = makeDownloader();
+    auto events = runTask(collect(downloader.download(tiny())));
+    const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, QStringLiteral("The model hub answered HTTP 502 for ggml-tiny.en.bin."));
+    EXPECT_TRUE(failed->resumable);
+    const QString part = root() + "/.staging/openai_whisper-tiny.en/ggml-tiny.en.bin.part";
+    EXPECT_EQ(QFileInfo(part).size(), kCut);
+    EXPECT_FALSE(QFileInfo::exists(tinyFolder()));
+
+    ASSERT_TRUE(hub.listen(hubPort));
+    events = runTask(collect(downloader.download(tiny())));
+    ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+    EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+    const auto asked = hub.requests(kTinyPath);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(1).header("range"), "bytes=" + QByteArray::number(kCut) + '-');
+    // Every request went through the proxy.
+    EXPECT_GE(proxy.requests().size(), 3);
 }

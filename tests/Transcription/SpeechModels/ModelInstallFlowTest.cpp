@@ -13,6 +13,7 @@
 
 #include "ModelFiles.h"
 #include "support/HttpTestServer.h"
+#include "support/ModelHubAnswer.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
@@ -77,7 +78,7 @@ TEST(ModelInstallFlow, FromTheHubToTheDefaultModelHandle)
               HttpReply::json(nlohmann::ordered_json{{"siblings", nlohmann::ordered_json::array()}}));
     const QByteArray model = fakeGgmlBytes(512 * 1024);
     hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin",
-              HttpReply::trickle(model, 128 * 1024, 80ms));
+              hashedHubFile(HttpReply::trickle(model, 128 * 1024, 80ms)));
 
     UserDefaults defaults(dir.path() + QStringLiteral("/defaults.json"));
     defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());

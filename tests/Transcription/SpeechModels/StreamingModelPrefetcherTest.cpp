@@ -15,6 +15,7 @@
 
 #include "ModelFiles.h"
 #include "support/HttpTestServer.h"
+#include "support/ModelHubAnswer.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
@@ -59,7 +60,7 @@ protected:
 
     void serveModel(HttpReply reply)
     {
-        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply);
+        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", hashedHubFile(reply));
     }
 
     std::unique_ptr<StreamingModelPrefetcher> makePrefetcher(bool capable = true)

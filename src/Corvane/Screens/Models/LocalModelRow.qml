@@ -173,10 +173,13 @@ Item {
         }
         CorvaneButton {
             objectName: "downloadButton"
-            visible: row.status === "notInstalled"
+            visible: row.status === "notInstalled" || row.status === "interrupted"
             variant: CorvaneButton.Secondary
-            //% "Download"
-            text: qsTrId("settings.localModels.row.download")
+            text: row.status === "interrupted"
+                  //% "Resume"
+                  ? qsTrId("settings.localModels.row.resume")
+                  //% "Download"
+                  : qsTrId("settings.localModels.row.download")
             onClicked: row.downloadRequested()
         }
         ToolButton {

@@ -8,7 +8,8 @@ namespace Corvane {
 // the local-models pane show it.
 struct LocalModelRowStatus
 {
-    enum class Kind { notInstalled, downloading, installed, needsRedownload };
+    // interrupted: not installed, a download broke and its bytes wait for a resume.
+    enum class Kind { notInstalled, downloading, installed, needsRedownload, interrupted };
 
     Kind kind = Kind::notInstalled;
     double progress = 0.0;  // downloading: the fraction done
@@ -22,8 +23,10 @@ struct LocalModelRowStatus
         return {Kind::downloading, fraction, false, {}, {}, std::move(transfer)};
     }
     static LocalModelRowStatus installed(bool isDefault) { return {Kind::installed, 0.0, isDefault, {}, {}}; }
+    static LocalModelRowStatus interrupted() { return {Kind::interrupted, 0.0, false, {}, {}, {}}; }
 
-    // The name QML matches on: "notInstalled", "downloading", "installed", "needsRedownload".
+    // The name QML matches on: "notInstalled", "downloading", "installed",
+    // "needsRedownload", "interrupted".
     QString name() const;
 
     bool operator==(const LocalModelRowStatus &) const = default;

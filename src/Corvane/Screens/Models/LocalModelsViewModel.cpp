@@ -75,6 +75,8 @@ QString LocalModelRowStatus::name() const
         return QStringLiteral("installed");
     case Kind::needsRedownload:
         return QStringLiteral("needsRedownload");
+    case Kind::interrupted:
+        return QStringLiteral("interrupted");
     case Kind::notInstalled:
         break;
     }
@@ -130,7 +132,7 @@ LocalModelRowStatus LocalModelsViewModel::rowStatus(const QString &variantID) co
         return LocalModelRowStatus::downloading(*progress, m_downloadTransfer.value(variantID));
     const auto model = installedModel(variantID);
     if (!model)
-        return {};
+        return m_interrupted.contains(variantID) ? LocalModelRowStatus::interrupted() : LocalModelRowStatus{};
     const auto integrity = m_integrity.constFind(variantID);
     if (integrity != m_integrity.constEnd() && !integrity->valid)
         return {LocalModelRowStatus::Kind::needsRedownload, 0.0, model->isDefault(), rawValue(integrity->subbundle),
@@ -275,6 +277,7 @@ void LocalModelsViewModel::download(const QString &variantID)
         log().error(u"download() of %1, which is not in the catalog", pub(variantID));
         return;
     }
+    m_interrupted.remove(variantID);
     setProgress(variantID, 0.0);
     capture(QStringLiteral("model_download_started"),
             {{QStringLiteral("variant_id"), entry->variantID},
@@ -307,6 +310,8 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
             log().error(u"Download failed for %1: %2", pub(variant), pub(failed->message));
             if (alive) {
                 report(ErrorDomain::download, ErrorKind::downloadCorrupted, true);
+                if (failed->resumable)
+                    m_interrupted.insert(variant);
                 setProgress(variant, std::nullopt);
                 setErrorMessage(failed->message);
             }

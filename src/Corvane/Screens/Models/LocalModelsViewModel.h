@@ -40,6 +40,7 @@
 #include "Transcription/SpeechModels/ModelIntegrity.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -166,6 +167,7 @@ private:
     QHash<QString, ModelIntegrityValidation> m_integrity;
     QHash<QString, double> m_downloadProgress;
     QHash<QString, QString> m_downloadTransfer; // the speed and time left of a running download
+    QSet<QString> m_interrupted;                // broke with their bytes kept: the row offers a resume
     bool m_isLoaded = false;
     Latest m_reloads;
     QString m_highlighted;

@@ -138,8 +138,11 @@ Rectangle {
                 text: row.status === "needsRedownload"
                       //% "Download again"
                       ? qsTrId("onboarding.modelPicker.row.redownload")
-                      //% "Download"
-                      : qsTrId("onboarding.modelPicker.row.download")
+                      : row.status === "interrupted"
+                        //% "Resume"
+                        ? qsTrId("onboarding.modelPicker.row.resume")
+                        //% "Download"
+                        : qsTrId("onboarding.modelPicker.row.download")
                 onClicked: row.downloadRequested()
             }
         }

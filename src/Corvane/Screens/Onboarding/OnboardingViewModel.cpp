@@ -65,6 +65,17 @@ OnboardingViewModel::OnboardingViewModel(Services services, QObject *parent)
     m_finishAfterInstall.setInterval(finishDelayMs);
     connect(&m_finishAfterInstall, &QTimer::timeout, this, [this] { finishModelStep(false); });
     connect(&m_models, &LocalModelsViewModel::installedChanged, this, &OnboardingViewModel::onInstalledChanged);
+    // The model step's failures (a download that broke, a hub that refused)
+    // show in the walk-through's frame with its own; dismissing one there
+    // clears it in the list too, so the next failure shows again.
+    connect(&m_models, &ViewModel::errorMessageChanged, this, [this] {
+        if (!m_models.errorMessage().isEmpty())
+            setErrorMessage(m_models.errorMessage());
+    });
+    connect(this, &ViewModel::errorMessageChanged, this, [this] {
+        if (errorMessage().isEmpty())
+            m_models.clearError();
+    });
     if (m_services.prefetcher)
         connect(m_services.prefetcher, &StreamingModelPrefetcher::stateChanged, this,
                 &OnboardingViewModel::prefetchChanged);

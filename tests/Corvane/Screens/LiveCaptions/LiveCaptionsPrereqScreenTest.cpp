@@ -12,6 +12,7 @@
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
 #include "support/HttpTestServer.h"
+#include "support/ModelHubAnswer.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -67,7 +68,7 @@ protected:
 
     void serveModel(HttpReply reply)
     {
-        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply);
+        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", hashedHubFile(reply));
     }
 
     std::unique_ptr<VM> makeViewModel(LiveCaptionsPrereqContext context)

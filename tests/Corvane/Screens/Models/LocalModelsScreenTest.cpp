@@ -14,6 +14,7 @@
 #include "support/FolderEntries.h"
 #include "support/Gate.h"
 #include "support/HttpTestServer.h"
+#include "support/ModelHubAnswer.h"
 #include "support/RunTask.h"
 #include "support/StoreWriteBlock.h"
 #include "support/Screens/QuickItemSearch.h"
@@ -176,7 +177,7 @@ TEST_F(LocalModelsScreenTest, AnEmptyModelFileNeedsARedownload)
 TEST_F(LocalModelsScreenTest, DownloadsWithProgressRegistersAndShowsInstalled)
 {
     const QByteArray model = ggmlBytes(256 * 1024);
-    hub.route("GET", kTinyPath, HttpReply::trickle(model, 32 * 1024, 20ms));
+    hub.route("GET", kTinyPath, hashedHubFile(HttpReply::trickle(model, 32 * 1024, 20ms)));
     auto vm = makeViewModel();
     refreshed(*vm);
     QSignalSpy installed(vm.get(), &LocalModelsViewModel::installedChanged);
@@ -245,7 +246,9 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
         waitForDownload(*vm, kTiny);
         // The hub's own words after a cut transfer differ by Qt version: the start is ours.
         EXPECT_TRUE(vm->errorMessage().startsWith(c.message)) << vm->errorMessage().toStdString();
-        EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus{});
+        // A transfer cut with its bytes kept offers a resume; the others start over.
+        EXPECT_EQ(vm->rowStatus(kTiny),
+                  c.left == keptPart ? LocalModelRowStatus::interrupted() : LocalModelRowStatus{});
         EXPECT_FALSE(vm->hasInstalledModels());
         EXPECT_TRUE(runTask(store.installedModels()).empty());
         EXPECT_EQ(folderEntries(root()), c.left);
@@ -275,7 +278,7 @@ TEST_F(LocalModelsScreenTest, AFailedDownloadCanBeRetriedAndCancelLeavesNothing)
     vm->clearError();
 
     hub.clearRoutes();
-    hub.route("GET", kTinyPath, HttpReply::raw(200, model));
+    hub.route("GET", kTinyPath, hashedHubFile(HttpReply::raw(200, model)));
     vm->download(kTiny);
     waitForDownload(*vm, kTiny);
     EXPECT_EQ(vm->rowStatus(kTiny), LocalModelRowStatus::installed(true));
@@ -283,7 +286,7 @@ TEST_F(LocalModelsScreenTest, AFailedDownloadCanBeRetriedAndCancelLeavesNothing)
 
 TEST_F(LocalModelsScreenTest, ADownloadOutlivesTheScreenAndIsStillRegistered)
 {
-    hub.route("GET", kTinyPath, HttpReply::trickle(ggmlBytes(128 * 1024), 16 * 1024, 20ms));
+    hub.route("GET", kTinyPath, hashedHubFile(HttpReply::trickle(ggmlBytes(128 * 1024), 16 * 1024, 20ms)));
     auto vm = makeViewModel();
     refreshed(*vm);
     vm->download(kTiny);

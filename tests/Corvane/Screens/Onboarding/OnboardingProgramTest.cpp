@@ -168,8 +168,9 @@ TEST(OnboardingProgram, AFreshProfileInstallsAModelFromTheHubAndTranscribesADrop
     program.screenshot(QStringLiteral("onboarding-program-transcribed-light"));
 }
 
-// Each way the hub can fail the download: the picker says why in its alert,
-// the row is back at its download pill, nothing is installed and nothing
+// Each way the hub can fail the download: the walk-through says why in its
+// frame, the row is back at its download pill (Resume where the bytes so far
+// are kept), nothing is installed and nothing
 // half-written lies where the loader looks: the models folder holds only the
 // staging folder, with a cut transfer's bytes so far for the next download to
 // resume; onboarding waits. A cut transfer's words after our start differ by
@@ -211,6 +212,7 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         if (fault.dark) {
             ASSERT_TRUE(program.preferDarkScheme());
         }
+        program.markFirstFrames({QStringLiteral("screenErrorText")});
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(skipToTheModelStep(program));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
@@ -218,6 +220,8 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         program.press(QStringLiteral("Tab"));
         program.press(QStringLiteral("space"));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Download failed for openai_whisper-tiny.en: ") + fault.error));
+        // The failure is on the screen, not only in the log.
+        EXPECT_TRUE(program.waitForShown(QStringLiteral("screenErrorText")));
         program.screenshot(
             QStringLiteral("onboarding-program-%1-%2")
                 .arg(QLatin1String(fault.name), QLatin1String(fault.dark ? "dark" : "light")));
@@ -234,4 +238,39 @@ TEST(OnboardingProgram, AHubFaultIsShownInThePickerAndInstallsNothing)
         EXPECT_EQ(storedInstalledModels(program.dataFolder()), 0);
         EXPECT_TRUE(storedRecordings(program.dataFolder()).empty());
     }
+}
+
+// A hub (or the cache in front of it) that serves the files but refuses the
+// repository listings: the walk-through offers the catalog as it knows it,
+// and the tiny model installs with the SHA-256 that the file's own answer
+// names.
+TEST(OnboardingProgram, WithTheHubsListingsRefusedTheModelStillInstalls)
+{
+    const QByteArray model = tinyModelBytes();
+    ASSERT_FALSE(model.isEmpty());
+    HttpTestServer hub;
+    ASSERT_TRUE(hub.listen());
+    serveTinyModel(hub, HttpReply::raw(200, model), std::nullopt, HubListings::refused);
+
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.OnboardingPermissions"),
+                           QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
+    program.configure([&](UserDefaults &defaults) {
+        defaults.setValue(AppSettings::hasCompletedOnboarding, false);
+        defaults.setValue(TranscriptionSettings::modelHubBaseURL, hub.url().toString());
+    });
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(skipToTheModelStep(program));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral(" catalog models and 0 installed")));
+    program.screenshot(QStringLiteral("onboarding-program-listing-refused-light"));
+    // Tiny (English) is the catalog's first row.
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("space"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral(" catalog models and 1 installed"), std::chrono::seconds(60)))
+        << program.log().right(4000).toStdString();
+    EXPECT_TRUE(program.waitForLog(QStringLiteral("Onboarding completed")));
+    EXPECT_EQ(storedInstalledModels(program.dataFolder()), 1);
+    QFile installed(program.dataFolder() + QStringLiteral("/Models/openai_whisper-tiny.en/ggml-tiny.en.bin"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(installed.readAll() == model);
+    EXPECT_FALSE(hub.requests(QStringLiteral("/api/models/ggerganov/whisper.cpp")).isEmpty());
 }

@@ -22,6 +22,7 @@
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
 #include "support/HttpTestServer.h"
+#include "support/ModelHubAnswer.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
@@ -133,7 +134,7 @@ protected:
 
     void serveModel(HttpReply reply)
     {
-        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", reply);
+        hub.route("GET", "/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin", hashedHubFile(reply));
     }
 
     // The window's view model as the "dictation-prereq" row makes it.
