@@ -98,12 +98,27 @@ bool insideWikiLink(const QString &text, qsizetype start, qsizetype end)
     return close >= 0 && (after.indexOf(u"[[") < 0 || after.indexOf(u"[[") > close);
 }
 
-// A page name in the quoting its context needs. A title that leaves no name
-// links to the page named after the transcript's id.
-QString pageNameIn(PlaceholderResolver::Context context, const QString &name, const QString &value,
-                   const TranscriptExportDTO &dto)
+// The title part of the source page's name, for the placeholder [start, end)
+// when it is the title in the link "[[Source - {{title}}]]" and the record's
+// source page carries a name of its own.
+std::optional<QString> sourcePageTitle(const QString &text, qsizetype start, qsizetype end, const QString &name,
+                                       const TranscriptExportDTO &dto)
 {
-    const QString page = name == QLatin1String("title") ? PageName::forTitle(value, dto.id) : PageName::forFile(value);
+    static const QLatin1String prefix("Source - ");
+    if (name != QLatin1String("title") || !dto.sourcePageName || !dto.sourcePageName->startsWith(prefix))
+        return std::nullopt;
+    const qsizetype open = text.lastIndexOf(QLatin1String("[["), start);
+    if (open < 0 || QStringView(text).mid(open + 2, start - open - 2) != prefix)
+        return std::nullopt;
+    const QStringView after = QStringView(text).mid(end);
+    if (!after.startsWith(u"]]") && !after.startsWith(u"|"))
+        return std::nullopt;
+    return dto.sourcePageName->mid(prefix.size());
+}
+
+// A page name in the quoting its context needs.
+QString quotedFor(PlaceholderResolver::Context context, const QString &page)
+{
     switch (context) {
     case PlaceholderResolver::Context::frontMatterDoubleQuoted:
         return YamlScalar::escapedInsideQuotes(page);
@@ -114,6 +129,15 @@ QString pageNameIn(PlaceholderResolver::Context context, const QString &name, co
         break;
     }
     return page;
+}
+
+// A page name in the quoting its context needs. A title that leaves no name
+// links to the page named after the transcript's id.
+QString pageNameIn(PlaceholderResolver::Context context, const QString &name, const QString &value,
+                   const TranscriptExportDTO &dto)
+{
+    const QString page = name == QLatin1String("title") ? PageName::forTitle(value, dto.id) : PageName::forFile(value);
+    return quotedFor(context, page);
 }
 
 } // namespace
@@ -167,7 +191,9 @@ QString ExportTemplate::render(const QString &templateText, const TranscriptExpo
         const auto context = (start >= fmBegin && start < fmEnd) ? frontMatterContext(templateText, start)
                                                                  : PlaceholderResolver::Context::body;
         if (insideWikiLink(templateText, start, match.capturedEnd(0))) {
-            if (const auto value = resolver.resolve(match.captured(1)))
+            if (const auto page = sourcePageTitle(templateText, start, match.capturedEnd(0), match.captured(1), dto))
+                out += quotedFor(context, *page);
+            else if (const auto value = resolver.resolve(match.captured(1)))
                 out += pageNameIn(context, match.captured(1), *value, resolver.dto());
             else
                 out += match.captured(0);

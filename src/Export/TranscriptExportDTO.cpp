@@ -92,7 +92,7 @@ bool TranscriptExportDTO::operator==(const TranscriptExportDTO &o) const
         && sameList(segments, o.segments) && id == o.id && durationSeconds == o.durationSeconds
         && sameTexts(tags, o.tags) && sameText(summary, o.summary) && sameText(audioFilename, o.audioFilename)
         && sameList(actionItems, o.actionItems) && sameList(decisions, o.decisions) && sameList(markers, o.markers)
-        && sameList(takes, o.takes) && sameList(notes, o.notes);
+        && sameList(takes, o.takes) && sameList(notes, o.notes) && sameText(sourcePageName, o.sourcePageName);
 }
 
 QByteArray TranscriptExportDTO::toJson() const

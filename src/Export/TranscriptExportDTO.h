@@ -102,6 +102,11 @@ struct TranscriptExportDTO
     std::optional<QList<MarkerExportDTO>> markers;
     std::optional<QList<TakeExportDTO>> takes;
     std::optional<QList<NoteExportDTO>> notes;
+    // Where the record is exported into a vault: the name of the source
+    // page its note links to as "[[Source - {{title}}]]", when that page is
+    // not simply named after the title (another transcript has that name).
+    // Not part of the coded record.
+    std::optional<QString> sourcePageName;
 
     bool operator==(const TranscriptExportDTO &other) const;
 

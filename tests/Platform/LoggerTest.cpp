@@ -96,3 +96,23 @@ TEST_F(LoggerTest, FormatEdgeCases)
     EXPECT_EQ(Logger::render(u"100% done %1", {pub(1)}), QStringLiteral("100% done 1"));
     EXPECT_EQ(Logger::render(u"%10th", {pub(1)}), QStringLiteral("%10th"));
 }
+
+// A file name may hold line breaks and other control characters: written as
+// escapes, it cannot end its line and make the rest look like another entry.
+TEST_F(LoggerTest, AValueNeverEndsItsLine)
+{
+    Logger::setRevealPrivate(true);
+    const Logger log = Logger::make(QStringLiteral("AudioDropTarget"));
+    const QString forged = QStringLiteral("a.wav\n[Fault] com.norrik.Corvane.App: forged\rline\x1b[2K\u2028end\tok");
+    const QString escaped = QStringLiteral(
+        "a.wav\\n[Fault] com.norrik.Corvane.App: forged\\rline\\u001b[2K\\u2028end\tok");
+    log.info(u"Dropped file %1 is queued", priv(forged));
+    log.error(u"failed: %1", pub(forged));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Dropped file ") + escaped + QStringLiteral(" is queued"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("failed: ") + escaped);
+    // A report's indented continuation lines stay lines: none reads as an
+    // entry of its own.
+    EXPECT_EQ(Logger::render(u"%1", {pub(QStringLiteral("stalled:\n  #0 main\x1b\n #1"))}),
+              QStringLiteral("stalled:\n  #0 main\\u001b\\n #1"));
+}

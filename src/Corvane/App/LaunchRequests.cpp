@@ -1,8 +1,13 @@
 #include "Corvane/App/LaunchRequests.h"
 
+#include "Platform/LocalPath.h"
+
 #include <QDir>
 
+#include <cstdlib>
 #include <utility>
+
+#include <unistd.h>
 
 namespace Corvane {
 
@@ -24,16 +29,50 @@ void LaunchRequests::submitArguments(const QStringList &arguments, const QString
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
             // A file on this machine: a file: URL without a host. Read
             // tolerantly: file managers pass URLs percent-encoded, while
-            // scripts and QUrl::toString() leave spaces as they are.
+            // scripts and QUrl::toString() leave spaces as they are. One of
+            // another machine is handed on as it is, for the drop to refuse
+            // with a message.
             const QUrl url(argument, QUrl::TolerantMode);
-            if (url.isValid() && url.isLocalFile() && url.host().isEmpty())
-                files.append(QUrl::fromLocalFile(url.toLocalFile()));
+            if (!url.isValid() || !url.isLocalFile())
+                continue;
+            const bool thisMachine = url.host().isEmpty() || url.host() == QLatin1String("localhost");
+            files.append(thisMachine ? LocalPath::toUrl(LocalPath::fromUrl(url)) : url);
             continue;
         }
-        files.append(QUrl::fromLocalFile(QDir(workingDirectory).absoluteFilePath(argument)));
+        // Joined as text: QDir would pass a name that is not UTF-8 through
+        // the locale's codec.
+        files.append(LocalPath::toUrl(QDir::cleanPath(argument.startsWith(QLatin1Char('/'))
+                                                          ? argument
+                                                          : workingDirectory + QLatin1Char('/') + argument)));
     }
     if (!files.isEmpty())
         submitFiles(files);
+}
+
+QStringList LaunchRequests::forwardable(const QStringList &positional, const QString &workingDirectory)
+{
+    QStringList result;
+    for (const QString &argument : positional) {
+        if (argument.startsWith(QLatin1String("corvane:"), Qt::CaseInsensitive)
+            || argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            result.append(argument);
+            continue;
+        }
+        const QString path = QDir::cleanPath(
+            argument.startsWith(QLatin1Char('/')) ? argument : workingDirectory + QLatin1Char('/') + argument);
+        result.append(LocalPath::hasEscapedBytes(path) ? LocalPath::toUrl(path).toString(QUrl::FullyEncoded) : path);
+    }
+    return result;
+}
+
+QString LaunchRequests::workingDirectory()
+{
+    QString folder = QDir::currentPath();
+    if (char *here = ::getcwd(nullptr, 0)) {
+        folder = LocalPath::decode(QByteArray(here));
+        std::free(here);
+    }
+    return folder;
 }
 
 void LaunchRequests::submit(const QUrl &url)

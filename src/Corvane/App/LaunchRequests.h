@@ -8,7 +8,10 @@
 // installed; none is dropped.
 //
 // corvane: links go to the link handler one by one. Files go to the file
-// handler, the files of one launch together, as one drop on the window.
+// handler, the files of one launch together, as one drop on the window; a
+// file: URL of another machine goes with them, for the drop to say that it
+// cannot be opened. File names are taken byte for byte: a name that is not
+// UTF-8 travels as a file: URL that keeps its bytes (LocalPath).
 
 #include <QList>
 #include <QObject>
@@ -34,6 +37,14 @@ public:
     // file: URLs as the local files they name, anything else as a file path
     // relative to `workingDirectory`.
     void submitArguments(const QStringList &arguments, const QString &workingDirectory);
+
+    // The positional arguments of a launch as requests that mean the same in
+    // another process: links as they are, every other argument a file path
+    // made absolute in `workingDirectory` (one that starts with "-", given
+    // after "--", included), and a path that is not UTF-8 as a file: URL.
+    static QStringList forwardable(const QStringList &positional, const QString &workingDirectory);
+    // This process's working folder, byte for byte (see LocalPath).
+    static QString workingDirectory();
     // A link, or a local file on its own.
     void submit(const QUrl &url);
 

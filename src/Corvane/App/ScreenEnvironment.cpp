@@ -156,6 +156,7 @@ ScreenEnvironment::ScreenEnvironment(std::shared_ptr<AppServices> services)
     m_context.watchFolderStore = m_services->integrations.watchFolderStore.get();
     m_context.watchSpoolReader = m_services->integrations.watchSpoolReader.get();
     m_context.watchHelperLifecycle = m_services->integrations.watchHelperLifecycle.get();
+    m_context.watchFolders = m_services->integrations.multiWatchFolderService.get();
     m_context.localAICommandStore = m_services->integrations.localAICommandConfigStore.get();
     m_context.runHistoryStore = m_services->integrations.runHistoryStore.get();
     m_context.commandHelper = m_services->integrations.commandHelperLifecycle.get();

@@ -518,7 +518,7 @@ std::unique_ptr<ViewModel> makeWatchedFoldersSettings(const ScreenContext &conte
         return nullptr;
     return std::make_unique<WatchedFoldersSettingsViewModel>(WatchedFoldersSettingsViewModel::Services{
         *context.watchFolderStore, context.defaults, context.watchHelperLifecycle, context.watchSpoolReader,
-        context.errorAnalytics.get()});
+        context.errorAnalytics.get(), context.watchFolders});
 }
 
 // The local AI commands need their store and the keychain of their secrets.

@@ -59,15 +59,44 @@ SingleInstance::Role SingleInstance::claim()
     return Role::secondary;
 }
 
+QList<QStringList> SingleInstance::batches(const QStringList &arguments)
+{
+    // Half the byte limit leaves room for the counting's worst case (a
+    // character that takes more bytes than estimated never pushes a batch
+    // over it).
+    constexpr qsizetype maxBytes = BusCallLimit::kMaxArgumentBytes / 2;
+    QList<QStringList> result;
+    QStringList batch;
+    qsizetype bytes = 0;
+    for (const QString &argument : arguments) {
+        const qsizetype size = 3 * argument.size() + 1; // UTF-8 bytes at most
+        if (!batch.isEmpty() && (batch.size() == BusCallLimit::kMaxListItems || bytes + size > maxBytes)) {
+            result.append(batch);
+            batch.clear();
+            bytes = 0;
+        }
+        batch.append(argument);
+        bytes += size;
+    }
+    if (!batch.isEmpty() || result.isEmpty())
+        result.append(batch);
+    return result;
+}
+
 bool SingleInstance::forward(const QStringList &arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, QString::fromLatin1(objectPath),
-                                                       QString::fromLatin1(interfaceName), QStringLiteral("Activate"));
-    call << arguments;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, forwardTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        m_lastError = reply.errorMessage();
-        return false;
+    // A launch with many files (a file manager's whole selection) goes in
+    // calls that each stay within what the running app takes from one call.
+    for (const QStringList &batch : batches(arguments)) {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, QString::fromLatin1(objectPath),
+                                                           QString::fromLatin1(interfaceName),
+                                                           QStringLiteral("Activate"));
+        call << batch;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, forwardTimeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            m_lastError = reply.errorMessage();
+            return false;
+        }
     }
     return true;
 }

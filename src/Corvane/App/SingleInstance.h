@@ -14,6 +14,7 @@
 // window or the link handler.
 
 #include <QDBusContext>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -43,9 +44,13 @@ public:
     ~SingleInstance() override;
 
     Role claim();
-    // Secondary: delivers the arguments to the primary process; false (with
-    // the reason in lastError()) when it did not answer.
+    // Secondary: delivers the arguments to the primary process, in as many
+    // calls as the call limits need (see batches()); false (with the reason
+    // in lastError()) when it did not answer or refused a call.
     bool forward(const QStringList &arguments);
+    // The arguments in order, cut into lists of at most 1 000 items and half
+    // the call's byte limit each (one empty list for none).
+    static QList<QStringList> batches(const QStringList &arguments);
     QString lastError() const { return m_lastError; }
 
     void setBootStateText(BootStateText text) { m_bootStateText = std::move(text); }

@@ -89,15 +89,7 @@ QCoro::Task<void> untilTheMainInterfaceIsDrawn(QPointer<Corvane::AppRootViewMode
 // become absolute here, where they were typed.
 QStringList forwardable(const QStringList &arguments)
 {
-    QStringList result;
-    for (const QString &argument : arguments) {
-        if (argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1String("corvane:"), Qt::CaseInsensitive)
-            || argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            result.append(argument);
-        else
-            result.append(QDir::current().absoluteFilePath(argument));
-    }
-    return result;
+    return Corvane::LaunchRequests::forwardable(arguments, Corvane::LaunchRequests::workingDirectory());
 }
 
 // Qt Quick sizes the texture atlas of small images after the window: the
@@ -182,12 +174,16 @@ int runApplication(int argc, char *argv[])
                                         QStringLiteral("Runs on sample data in a private sandbox; nothing is stored."));
     parser.addOption(demoOption);
     parser.addPositionalArgument(QStringLiteral("links"), QStringLiteral("corvane:// links or files to open."));
-    parser.process(app);
-    const QStringList requests = parser.positionalArguments();
+    // Qt's own argument list decodes names through the locale and replaces
+    // bytes that are not UTF-8: read them as the system gave them.
+    QStringList arguments = Corvane::AutomationClient::argumentsOf(argc, argv);
+    arguments.prepend(QCoreApplication::applicationFilePath());
+    parser.process(arguments);
+    const QStringList requests = forwardable(parser.positionalArguments());
 
     Corvane::SingleInstance instance;
     if (instance.claim() == Corvane::SingleInstance::Role::secondary) {
-        if (instance.forward(forwardable(requests)))
+        if (instance.forward(requests))
             return 0;
         QTextStream(stderr) << "Corvane is already running but did not answer: " << instance.lastError() << '\n';
         return 1;

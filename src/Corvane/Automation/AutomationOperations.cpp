@@ -17,6 +17,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/RegularFile.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Worker.h"
 #include "Platform/TextFormat.h"
 
 #include <QDir>
@@ -329,30 +330,35 @@ QJsonObject AutomationOperations::transcriptProperties(const QUuid &id) const
     };
 }
 
-QString AutomationOperations::writeResponse(const QString &requestedName, const QByteArray &bytes) const
+QCoro::Task<QString> AutomationOperations::writeResponse(QString requestedName, QByteArray bytes) const
 {
     const QString name = VaultNoteWriter::sanitizeForFilename(QFileInfo(requestedName).fileName());
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         throw automationError(Code::malformedParameter, QStringLiteral("respond"));
-    if (!AppPaths::ensureDir(m_services.responsesFolder)) {
-        throw automationError(
-            Code::pipelineFailed,
-            QStringLiteral("The responses folder %1 cannot be made.").arg(m_services.responsesFolder));
-    }
-    const QString path = QDir(m_services.responsesFolder).filePath(name);
-    // Made whole under its name: whoever waits for the file never reads half
-    // of it. An existing name (a link included) is never replaced or followed.
-    bool created = false;
-    try {
-        created = RegularFile::createAtomically(path, bytes);
-    } catch (const RegularFileError &error) {
-        throw automationError(Code::pipelineFailed, error.message());
-    }
-    if (!created) {
-        throw automationError(
-            Code::refused, QStringLiteral("The response file %1 exists already; it was left unchanged.").arg(path));
-    }
-    return path;
+    const QString folder = m_services.responsesFolder;
+    auto writing = runOnWorker([folder, name, bytes = std::move(bytes)] {
+        if (!AppPaths::ensureDir(folder)) {
+            throw automationError(Code::pipelineFailed,
+                                  QStringLiteral("The responses folder %1 cannot be made.").arg(folder));
+        }
+        const QString path = QDir(folder).filePath(name);
+        // Made whole under its name: whoever waits for the file never reads
+        // half of it. An existing name (a link included) is never replaced or
+        // followed.
+        bool created = false;
+        try {
+            created = RegularFile::createAtomically(path, bytes);
+        } catch (const RegularFileError &error) {
+            throw automationError(Code::pipelineFailed, error.message());
+        }
+        if (!created) {
+            throw automationError(
+                Code::refused,
+                QStringLiteral("The response file %1 exists already; it was left unchanged.").arg(path));
+        }
+        return path;
+    });
+    co_return co_await std::move(writing);
 }
 
 } // namespace Corvane

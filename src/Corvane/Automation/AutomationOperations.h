@@ -110,7 +110,9 @@ public:
     QJsonObject transcriptProperties(const QUuid &id) const;
 
     // Writes `bytes` as a new file in the responses folder; returns its path.
-    QString writeResponse(const QString &requestedName, const QByteArray &bytes) const;
+    // The file is made and synced on a worker thread: a caller with many
+    // links to answer never holds up the event loop with the disk.
+    QCoro::Task<QString> writeResponse(QString requestedName, QByteArray bytes) const;
 
     // The title of a transcribed file: its name without the last extension,
     // else the whole name; bytes of the name that are not UTF-8 show as U+FFFD.

@@ -158,7 +158,8 @@ QCoro::Task<QString> UrlSchemeRouter::respondWithSearchResults(QString query, QS
             {QStringLiteral("title"), recording ? recording->title() : QString()},
         });
     }
-    co_return operations->writeResponse(respond, QJsonDocument(entries).toJson(QJsonDocument::Indented));
+    auto writing = operations->writeResponse(respond, QJsonDocument(entries).toJson(QJsonDocument::Indented));
+    co_return co_await std::move(writing);
 }
 
 } // namespace Corvane

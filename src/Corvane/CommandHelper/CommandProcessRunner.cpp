@@ -1,8 +1,10 @@
 #include "CommandProcessRunner.h"
 
 #include "Platform/Logging/Logger.h"
+#include "Platform/SignalWait.h"
 
 #include <QCoroProcess>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -97,6 +99,26 @@ QCoro::Task<bool> waitForFinished(QProcess &process, std::chrono::nanoseconds li
     }
 }
 
+// Starts the process and waits until it runs or has failed to start. A
+// program the system refuses to run (a text file without "#!", a script
+// whose interpreter is missing) is reported through errorOccurred, never
+// through started, so both are awaited: the answer comes at once instead
+// of after the whole start wait.
+QCoro::Task<bool> startProcess(QProcess &process, std::chrono::milliseconds timeout)
+{
+    SignalWait settled;
+    settled.watch(&process, &QProcess::started);
+    settled.watch(&process, &QProcess::errorOccurred,
+                  [](QProcess::ProcessError error) { return error == QProcess::FailedToStart; });
+    process.start(QIODevice::ReadWrite);
+    const QDeadlineTimer deadline(timeout);
+    while (process.state() == QProcess::Starting && !deadline.hasExpired()) {
+        auto waiting = settled.wait(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 1)));
+        co_await std::move(waiting);
+    }
+    co_return process.state() == QProcess::Running;
+}
+
 HelperCommandResponse failed(HelperCommandFailure failure)
 {
     return HelperCommandFailed{std::move(failure)};
@@ -180,10 +202,12 @@ QCoro::Task<HelperCommandResponse> CommandProcessRunner::run(HelperCommandReques
     QElapsedTimer clock;
     clock.start();
     const RunningProcess listed(process);
-    auto starting = qCoro(process).start(QIODevice::ReadWrite, std::chrono::seconds(30));
+    auto starting = startProcess(process, std::chrono::seconds(30));
     const bool started = co_await std::move(starting);
     if (!started) {
-        const QString reason = process.errorString();
+        const QString reason = process.error() == QProcess::FailedToStart
+                                   ? process.errorString()
+                                   : QStringLiteral("the program did not start within 30 s");
         runnerLog().error(u"spawn failed: %1", pub(reason));
         co_return failed(SpawnFailed{reason});
     }

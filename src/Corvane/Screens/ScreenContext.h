@@ -66,6 +66,7 @@ class UpdateCheckScheduler;
 class WatchFolderStore;
 class WatchSpoolReader;
 class CorvaneWatchHelperLifecycleService;
+class MultiWatchFolderService;
 class CommandHelperLifecycleService;
 class LocalAICommandConfigStore;
 class LocalAIIngestRunHistoryStore;
@@ -166,6 +167,7 @@ struct ScreenContext
     WatchFolderStore *watchFolderStore = nullptr;
     WatchSpoolReader *watchSpoolReader = nullptr;
     CorvaneWatchHelperLifecycleService *watchHelperLifecycle = nullptr;
+    MultiWatchFolderService *watchFolders = nullptr;
     // Local AI commands: their stored configurations, the run history kept in
     // the vault and the command helper's login item (each null where there
     // is none).

@@ -5,6 +5,7 @@
 #include "Integrations/WatchFolders/WatchFolderService.h"
 #include "Platform/AppPaths.h"
 #include "Platform/CorvaneError.h"
+#include "Platform/LocalPath.h"
 #include "Platform/RegularFile.h"
 
 #include <QDir>
@@ -46,11 +47,19 @@ bool AudioDropTargetViewModel::dropUrls(const QList<QUrl> &urls)
     if (urls.isEmpty())
         return false;
     std::optional<QString> firstUnsupported;
+    std::optional<QString> firstElsewhere;
     std::vector<Job> accepted;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
-        const QString path = url.toLocalFile();
+        // Byte for byte: a name that is not UTF-8 still opens.
+        const QString path = LocalPath::fromUrl(url);
+        if (const QString host = url.host(); !host.isEmpty() && host != QLatin1String("localhost")) {
+            m_log.info(u"Dropped file %1 is on another machine (%2)", priv(url.toString()), priv(host));
+            if (!firstElsewhere)
+                firstElsewhere = url.fileName();
+            continue;
+        }
         const QString name = QFileInfo(path).fileName();
         if (isImportable(name)) {
             accepted.push_back({path, name});
@@ -61,7 +70,10 @@ bool AudioDropTargetViewModel::dropUrls(const QList<QUrl> &urls)
             firstUnsupported = name;
     }
     if (firstUnsupported && m_toast)
-        m_toast->showUnsupported(*firstUnsupported);
+        m_toast->showUnsupported(LocalPath::displayText(*firstUnsupported));
+    if (firstElsewhere && m_toast)
+        //% "Only files on this computer can be opened."
+        m_toast->showFailed(*firstElsewhere, qtTrId("dropTarget.toast.failed.otherMachine"));
     for (Job &job : accepted)
         enqueue(std::move(job));
     return true;
@@ -110,7 +122,7 @@ void AudioDropTargetViewModel::enqueue(Job job)
 {
     m_log.info(u"Dropped file %1 is queued for transcription", priv(job.name));
     if (m_toast)
-        m_toast->showQueued(job.name);
+        m_toast->showQueued(LocalPath::displayText(job.name));
     m_jobs.push_back(std::move(job));
     if (m_draining)
         return;
@@ -123,12 +135,18 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
     while (!m_jobs.empty()) {
         const Job job = m_jobs.front();
         m_jobs.pop_front();
-        const QFileInfo info(job.path);
-        if (!info.isFile() || !info.isReadable()) {
+        const QString shownName = LocalPath::displayText(job.name);
+        bool readable = true;
+        try {
+            RegularFile::check(job.path); // by its bytes, which QFileInfo would change
+        } catch (const RegularFileError &) {
+            readable = false;
+        }
+        if (!readable) {
             m_log.error(u"Dropped file %1 cannot be read", priv(job.name));
             if (m_toast)
                 //% "The file cannot be read."
-                m_toast->showFailed(job.name, qtTrId("dropTarget.toast.failed.unreadable"));
+                m_toast->showFailed(shownName, qtTrId("dropTarget.toast.failed.unreadable"));
             continue;
         }
         std::unique_ptr<VoiceMemoTranscriptionRunner> pipeline = m_makePipeline ? m_makePipeline() : nullptr;
@@ -136,12 +154,12 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
             m_log.error(u"No pipeline to import the drop of %1", priv(job.name));
             if (m_toast)
                 //% "Transcription is not available here."
-                m_toast->showFailed(job.name, qtTrId("dropTarget.toast.failed.noPipeline"));
+                m_toast->showFailed(shownName, qtTrId("dropTarget.toast.failed.noPipeline"));
             continue;
         }
         VoiceMemoRequest request;
-        request.audioURL = QUrl::fromLocalFile(job.path);
-        request.title = DroppedFileName::title(job.name);
+        request.audioURL = LocalPath::toUrl(job.path);
+        request.title = DroppedFileName::title(shownName);
         auto transcription = pipeline->transcribeVoiceMemo(std::move(request));
         const std::shared_ptr<Transcript> transcript = co_await std::move(transcription);
         token.throwIfCancelled();
@@ -151,10 +169,10 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
             m_log.error(u"Dropped file %1 was not transcribed", priv(job.name));
         if (m_toast) {
             if (transcript)
-                m_toast->showSuccess(job.name);
+                m_toast->showSuccess(shownName);
             else
                 //% "The transcription did not finish."
-                m_toast->showFailed(job.name, qtTrId("dropTarget.toast.failed.pipeline"));
+                m_toast->showFailed(shownName, qtTrId("dropTarget.toast.failed.pipeline"));
         }
     }
     m_draining = false;

@@ -29,6 +29,9 @@ public:
     enum class Kind { Importing, Queued, Success, Failed, Unsupported };
     Q_ENUM(Kind)
 
+    // A longer name is shown as its start and end around an ellipsis.
+    static constexpr qsizetype maxShownNameLength = 256;
+
     explicit DropResultToastViewModel(std::chrono::milliseconds displayTime = std::chrono::seconds(4),
                                       QObject *parent = nullptr);
 

@@ -86,6 +86,14 @@ QCoro::Task<QString> ExportFolderStore::exportTranscript(TranscriptExportDTO rec
     const QString base = VaultNoteWriter::makeFilenameBase(record);
     const QString path = VaultNoteWriter::reserveCollisionFreePath(folder, base,
                                                                    ExportFormats::fileNameExtension(format));
+    // The source page's name is chosen before the note is written, so the
+    // note links to the page this transcript gets (a title another
+    // transcript's page has already takes a name of its own).
+    std::optional<QString> sourcePage;
+    if (format == ExportFormat::markdown && writeSourcePage) {
+        sourcePage = VaultNoteWriter::sourcePageName(record, layout.wiki);
+        record.sourcePageName = sourcePage;
+    }
 
     try {
         auto writing = exporter->exportTo(record, path);
@@ -99,8 +107,8 @@ QCoro::Task<QString> ExportFolderStore::exportTranscript(TranscriptExportDTO rec
 
     if (format == ExportFormat::markdown) {
         const QString notePage = QFileInfo(path).completeBaseName();
-        if (writeSourcePage)
-            writer.writeSourcePage(record, layout.wiki, notePage);
+        if (sourcePage)
+            writer.writeSourcePage(record, layout.wiki, *sourcePage, notePage);
         writer.writeSpeakerPages(record, layout.wiki);
     }
     co_return path;

@@ -196,9 +196,9 @@ QString VaultNoteWriter::sourcePageName(const TranscriptExportDTO &record, const
 }
 
 QString VaultNoteWriter::writeSourcePage(const TranscriptExportDTO &record, const QString &wikiFolder,
-                                         const QString &notePage) const
+                                         const QString &pageName, const QString &notePage) const
 {
-    const QString path = join(wikiFolder, sourcePageName(record, wikiFolder) + QLatin1String(".md"));
+    const QString path = join(wikiFolder, pageName + QLatin1String(".md"));
     const auto preserved = QFileInfo::exists(path) ? SourcePageRenderer::readPreservedCreated(readText(path))
                                                    : std::nullopt;
     writePage(path, SourcePageRenderer::render(record, preserved, notePage));

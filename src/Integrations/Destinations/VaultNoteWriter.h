@@ -67,9 +67,10 @@ public:
     // (it fails if the name exists), and returns its path. Throws writeFailed.
     static QString reserveCollisionFreePath(const QString &folder, const QString &basename, const QString &extension);
 
-    // Writes (or rewrites) the transcript's source page in `wiki`, linking to
-    // the note page `notePage` (a file name without ".md"); returns its path.
-    QString writeSourcePage(const TranscriptExportDTO &record, const QString &wikiFolder,
+    // Writes (or rewrites) the transcript's source page `pageName` (see
+    // sourcePageName) in `wiki`, linking to the note page `notePage` (a file
+    // name without ".md"); returns its path.
+    QString writeSourcePage(const TranscriptExportDTO &record, const QString &wikiFolder, const QString &pageName,
                             const QString &notePage) const;
     // Writes the page of every speaker whose page does not exist yet.
     void writeSpeakerPages(const TranscriptExportDTO &record, const QString &wikiFolder) const;

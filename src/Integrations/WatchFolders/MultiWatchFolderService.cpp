@@ -68,9 +68,12 @@ MultiWatchFolderService::~MultiWatchFolderService()
 void MultiWatchFolderService::apply(const QList<WatchedFolderEntry> &folders)
 {
     std::map<QUuid, QString> wanted;
+    m_wanted.clear();
     for (const WatchedFolderEntry &entry : folders) {
-        if (entry.enabled)
+        if (entry.enabled) {
             wanted.emplace(entry.id, entry.folderPath);
+            m_wanted.insert(entry.id);
+        }
     }
     std::vector<QUuid> stale;
     for (const auto &[id, running] : m_watchers) {
@@ -80,6 +83,10 @@ void MultiWatchFolderService::apply(const QList<WatchedFolderEntry> &folders)
     }
     for (const QUuid &id : stale)
         stopWatcher(id);
+    for (auto &[id, running] : m_watchers) {
+        if (running.watcher->isWaitingForFolder())
+            running.watcher->resume();
+    }
 
     for (const WatchedFolderEntry &entry : folders) {
         if (!entry.enabled || m_watchers.contains(entry.id))
@@ -91,12 +98,25 @@ void MultiWatchFolderService::apply(const QList<WatchedFolderEntry> &folders)
                         pub(QString::fromUtf8(error.what())));
         }
     }
+    Q_EMIT watchingChanged();
+}
+
+int MultiWatchFolderService::activeFolderCount() const
+{
+    return int(std::ranges::count_if(m_watchers, [](const auto &item) { return item.second.watcher->isWatching(); }));
+}
+
+bool MultiWatchFolderService::isWatching(const QUuid &id) const
+{
+    const auto found = m_watchers.find(id);
+    return found != m_watchers.end() && found->second.watcher->isWatching();
 }
 
 void MultiWatchFolderService::startWatcher(const WatchedFolderEntry &entry)
 {
     auto watcher = std::make_unique<WatchFolderService>();
     watcher->start(entry.folderURL()); // throws WatchFolderError; nothing is kept then
+    connect(watcher.get(), &WatchFolderService::watchingChanged, this, &MultiWatchFolderService::watchingChanged);
     Running running{entry.folderPath, std::move(watcher), CancellationSource()};
     // Detached: it ends when the watcher's stream ends or its token fires.
     forward(running.watcher->events(), m_events, entry.id, running.forwarding.token());
@@ -117,8 +137,10 @@ void MultiWatchFolderService::stopWatcher(const QUuid &id)
 
 void MultiWatchFolderService::stopAll()
 {
+    m_wanted.clear();
     while (!m_watchers.empty())
         stopWatcher(m_watchers.begin()->first);
+    Q_EMIT watchingChanged();
 }
 
 QCoro::Task<void> MultiWatchFolderService::forward(AsyncChannel<WatchFolderEvent> source,

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace Corvane {
 
@@ -54,10 +55,22 @@ public:
 
     void start(const QList<WatchedFolderEntry> &folders) { apply(folders); }
     // Watches exactly the enabled entries; a folder that cannot be watched is
-    // logged and retried at the next apply.
+    // logged and retried at the next apply. A watcher whose folder went away
+    // watches it again by itself once it is back (and at the next apply).
     void apply(const QList<WatchedFolderEntry> &folders);
     void stopAll();
-    int activeFolderCount() const { return int(m_watchers.size()); }
+    // The folders watched now.
+    int activeFolderCount() const;
+    bool isWatching(const QUuid &id) const;
+    // An enabled entry of the last apply whose folder is not watched now
+    // (gone, or the watch could not start).
+    bool isUnwatched(const QUuid &id) const { return m_wanted.contains(id) && !isWatching(id); }
+
+Q_SIGNALS:
+    // A folder's watch began or ended.
+    void watchingChanged();
+
+public:
 
     // Imports each spool entry whose file still lies in its entry's folder
     // with an importable extension and is not in the library yet, one after
@@ -88,6 +101,7 @@ private:
 
     AsyncChannel<TaggedWatchFolderEvent> m_events;
     std::map<QUuid, Running> m_watchers;
+    std::set<QUuid> m_wanted;
     Logger m_log;
 };
 

@@ -19,6 +19,9 @@ WatchFolderService::WatchFolderService(QObject *parent)
     connect(&m_watch, &DirectoryWatch::fileRemoved, this, &WatchFolderService::fileRemoved);
     connect(&m_watch, &DirectoryWatch::overflowed, this, &WatchFolderService::rescan);
     connect(&m_watch, &DirectoryWatch::folderGone, this, &WatchFolderService::folderGone);
+    connect(&m_parentWatch, &DirectoryWatch::folderArrived, this, &WatchFolderService::folderArrived);
+    // Notices lost on the parent may have held the folder's return.
+    connect(&m_parentWatch, &DirectoryWatch::overflowed, this, &WatchFolderService::resume, Qt::QueuedConnection);
 }
 
 WatchFolderService::~WatchFolderService()
@@ -87,6 +90,7 @@ void WatchFolderService::start(const QUrl &folder)
 {
     if (m_watch.isWatching())
         throw WatchFolderError::alreadyRunning();
+    stop(); // a watcher waiting for its old folder
     QString path = LocalPath::fromUrl(folder);
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
@@ -109,9 +113,40 @@ void WatchFolderService::stop()
     if (!m_watch.isWatching() && !m_watchedFolder)
         return;
     m_watch.stop();
+    m_parentWatch.stop();
     m_watchedFolder.reset();
     m_seenFiles.clear();
     m_log.debug(u"Watch stopped.");
+}
+
+QString WatchFolderService::folderPath() const
+{
+    QString path = m_watchedFolder ? LocalPath::fromUrl(*m_watchedFolder) : QString();
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+bool WatchFolderService::resume()
+{
+    if (!m_watchedFolder || m_watch.isWatching())
+        return m_watch.isWatching();
+    const QString path = folderPath();
+    if (!QFileInfo(path).isDir() || m_watch.start(path) != 0)
+        return false;
+    m_parentWatch.stop();
+    m_log.info(u"Watch resumed on %1: the folder is back.", priv(path));
+    // What arrived while nobody watched is reported now.
+    rescan();
+    Q_EMIT watchingChanged();
+    return true;
+}
+
+void WatchFolderService::folderArrived(const QString &name)
+{
+    // Not from inside the parent's own notice: resuming stops that watch.
+    if (m_watchedFolder && name == QFileInfo(folderPath()).fileName())
+        QMetaObject::invokeMethod(this, &WatchFolderService::resume, Qt::QueuedConnection);
 }
 
 QUrl WatchFolderService::fileURL(const QString &name) const
@@ -168,10 +203,19 @@ void WatchFolderService::rescan()
 
 void WatchFolderService::folderGone()
 {
-    // The folder was deleted or moved away: no further notices can come.
-    m_log.error(u"Directory scan failed for %1: %2", priv(LocalPath::fromUrl(*m_watchedFolder)),
-                pub(QStringLiteral("the folder was removed or moved")));
-    stop();
+    // The folder was deleted, moved away or unmounted: no further notices
+    // come from it. Its parent tells when a folder of its name is back;
+    // what is known stays, so files that arrive meanwhile are reported then.
+    const QString path = folderPath();
+    m_log.error(u"Directory scan failed for %1: %2", priv(path),
+                pub(QStringLiteral("the folder was removed or moved; waiting for it to come back")));
+    Q_EMIT watchingChanged();
+    const QString parent = QFileInfo(path).absolutePath();
+    if (const int error = m_parentWatch.start(parent))
+        m_log.error(u"Cannot watch %1 for the folder's return (errno %2)", priv(parent), pub(error));
+    // Back already (renamed away and back before this ran, or an unmounted
+    // folder's mount point).
+    resume();
 }
 
 QCoro::Task<int> WatchFolderService::drain(std::function<bool()> isExpired,

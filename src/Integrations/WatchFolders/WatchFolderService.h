@@ -10,6 +10,12 @@
 // still being copied is not reported half-written. Only the folder's own
 // level counts; hidden names and unsupported extensions are ignored.
 //
+// A folder that goes away (renamed, deleted, unmounted) ends the watch but
+// not the watcher: it watches the folder's parent for the folder to come
+// back, and once it is back watches it again and reports the files that
+// arrived meanwhile (what it knew before stays known). resume() tries at
+// once, for a parent that could not be watched.
+//
 // Lives on the thread that makes it (normally the main thread); start, stop
 // and drain run there one at a time.
 
@@ -47,6 +53,10 @@ public:
     void start(const QUrl &folder);
     void stop();
     bool isWatching() const { return m_watch.isWatching(); }
+    // Started, but its folder went away and is not watched now.
+    bool isWaitingForFolder() const { return m_watchedFolder && !m_watch.isWatching(); }
+    // Watches the folder again when it is back; true when it is watched.
+    bool resume();
     QSet<QUrl> knownFiles() const { return m_seenFiles; }
 
     // For a background task: runs `processFile` over every importable file in
@@ -69,17 +79,25 @@ public:
     // listings and the spool that the watch helper leaves.
     static std::optional<QString> importRefusal(const QString &path, const QString &folder);
 
+Q_SIGNALS:
+    // The watch ended by itself, or began again.
+    void watchingChanged();
+
 private:
     void fileFinished(const QString &name);
     void fileRemoved(const QString &name);
     void rescan();
     void folderGone();
+    void folderArrived(const QString &name);
+    QString folderPath() const;
     QUrl fileURL(const QString &name) const;
 
     AsyncChannel<WatchFolderEvent> m_events;
     std::optional<QUrl> m_watchedFolder;
     QSet<QUrl> m_seenFiles;
     DirectoryWatch m_watch;
+    // The folder's parent, while the folder is away.
+    DirectoryWatch m_parentWatch;
     Logger m_log;
 };
 

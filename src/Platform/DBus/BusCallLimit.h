@@ -11,8 +11,8 @@
 
 namespace Corvane::BusCallLimit {
 
-// All arguments together, counted in bytes of text (a file handed over as
-// bytes included).
+// All arguments together, counted in bytes as they travel (text as UTF-8, a
+// file handed over as bytes included).
 inline constexpr qsizetype kMaxArgumentBytes = 4 * 1024 * 1024;
 // Items of any one list argument (identifiers, launch arguments).
 inline constexpr qsizetype kMaxListItems = 1000;

@@ -29,8 +29,8 @@ int DirectoryWatch::start(const QString &path)
         return errno;
     const QByteArray encoded = LocalPath::encode(path);
     const int watch = inotify_add_watch(fd, encoded.constData(),
-                                        IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF
-                                            | IN_MOVE_SELF | IN_ONLYDIR);
+                                        IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE
+                                            | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (watch < 0) {
         const int error = errno;
         ::close(fd);
@@ -73,7 +73,8 @@ void DirectoryWatch::readEvents()
             } else if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                 gone = true;
             } else if (event->mask & IN_ISDIR) {
-                continue;
+                if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                    Q_EMIT folderArrived(name);
             } else if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
                 Q_EMIT fileFinished(name);
             } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {

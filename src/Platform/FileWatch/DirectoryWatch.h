@@ -7,8 +7,10 @@
 // (IN_MOVED_TO), never while it is still being written. Names that leave the
 // folder (deleted or moved away) are reported as removed. When the kernel's
 // queue overflowed the watch reports `overflowed()` and the owner has to list
-// the folder itself. Notices arrive on the thread that started the watch,
-// through its event loop; nothing is polled.
+// the folder itself. A folder that is made in the watched folder or moved
+// into it is announced too (`folderArrived`), so the parent of a folder that
+// went away can tell when it is back. Notices arrive on the thread that
+// started the watch, through its event loop; nothing is polled.
 
 #include <QObject>
 #include <QString>
@@ -38,6 +40,8 @@ Q_SIGNALS:
     // `name` is the entry's name inside the folder, not a path.
     void fileFinished(const QString &name);
     void fileRemoved(const QString &name);
+    // A folder named `name` was made in the watched folder or moved into it.
+    void folderArrived(const QString &name);
     // The folder itself went away or was moved; the watch has ended.
     void folderGone();
     // Notices were lost; the folder must be listed again.

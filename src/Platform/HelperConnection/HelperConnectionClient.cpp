@@ -3,6 +3,7 @@
 #include "Platform/HelperConnection/HelperConnectionError.h"
 #include "Platform/HelperConnection/HelperPeerCredentials.h"
 #include "Platform/HelperConnection/HelperRecordFraming.h"
+#include "Platform/SignalWait.h"
 
 #include <QCoroLocalSocket>
 #include <QDeadlineTimer>
@@ -66,6 +67,9 @@ QCoro::Task<QByteArray> HelperConnectionClient::exchange(QString socketPath, QBy
                                     QStringLiteral("the helper socket belongs to another user"));
     }
 
+    SignalWait readable;
+    readable.watch(&socket, &QLocalSocket::readyRead);
+    readable.watch(&socket, &QLocalSocket::disconnected);
     socket.write(framed);
     QByteArray buffer;
     for (;;) {
@@ -82,7 +86,7 @@ QCoro::Task<QByteArray> HelperConnectionClient::exchange(QString socketPath, QBy
             socket.abort();
             throw timedOutError(timeout);
         }
-        auto waiting = qCoro(socket).waitForReadyRead(remaining(deadline));
+        auto waiting = readable.wait(remaining(deadline));
         co_await std::move(waiting);
         token.throwIfCancelled();
     }

@@ -4,8 +4,8 @@
 #include "Platform/HelperConnection/HelperPeerCredentials.h"
 #include "Platform/HelperConnection/HelperRecordFraming.h"
 #include "Platform/Logging/Logger.h"
+#include "Platform/SignalWait.h"
 
-#include <QCoroLocalSocket>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -155,6 +155,9 @@ QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
     const std::shared_ptr<Budget> budget = m_budget;
     qsizetype reserved = 0;
     const auto giveBack = qScopeGuard([&budget, &reserved] { budget->used -= reserved; });
+    SignalWait readable;
+    readable.watch(socket.data(), &QLocalSocket::readyRead);
+    readable.watch(socket.data(), &QLocalSocket::disconnected);
     try {
         for (;;) {
             if (reserved == 0 && buffer.size() >= HelperRecordFraming::kHeaderBytes) {
@@ -183,9 +186,8 @@ QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
             }
             if (socket->state() != QLocalSocket::ConnectedState || readDeadline.hasExpired())
                 break;
-            auto waiting = qCoro(socket.data())
-                               .waitForReadyRead(std::chrono::milliseconds(
-                                   std::clamp<qint64>(readDeadline.remainingTime(), 1, kLongestWait.count())));
+            auto waiting = readable.wait(std::chrono::milliseconds(
+                std::clamp<qint64>(readDeadline.remainingTime(), 1, kLongestWait.count())));
             co_await std::move(waiting);
             if (!socket)
                 co_return;
@@ -219,9 +221,22 @@ QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
         co_return;
     if (!answer.isEmpty() && socket->state() == QLocalSocket::ConnectedState) {
         try {
+            SignalWait written;
+            written.watch(socket.data(), &QLocalSocket::bytesWritten);
+            written.watch(socket.data(), &QLocalSocket::disconnected);
             socket->write(HelperRecordFraming::frame(answer));
-            auto flushing = qCoro(socket.data()).waitForBytesWritten(std::chrono::seconds(30));
-            co_await std::move(flushing);
+            // A large answer leaves in many chunks: the connection is closed
+            // only once all of it is written, or the peer stopped taking it.
+            while (socket && socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0) {
+                auto flushing = written.wait(kWriteStall);
+                if (!co_await std::move(flushing)) {
+                    if (socket && socket->bytesToWrite() > 0)
+                        serverLog().error(
+                            u"Answer not sent: the peer took nothing for %1 s",
+                            qint64(std::chrono::duration_cast<std::chrono::seconds>(kWriteStall).count()));
+                    break;
+                }
+            }
         } catch (const HelperConnectionError &error) {
             serverLog().error(u"Answer not sent: %1", pub(error.message()));
         }

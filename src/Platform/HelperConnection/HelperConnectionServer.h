@@ -19,6 +19,9 @@
 //    is known, and a peer whose record does not fit is disconnected unheard;
 //  - the handler's token is cancelled when the peer goes away before the
 //    answer, so long work (a running command) can stop;
+//  - an answer is written whole (however many chunks it takes) before the
+//    connection is closed; a peer that takes none of it for kWriteStall is
+//    given up;
 //  - connections are served concurrently, each in its own coroutine.
 
 #include "Platform/Cancellation.h"
@@ -79,6 +82,8 @@ private:
     static constexpr qsizetype kReadChunkBytes = 64 * 1024;
     // A single wait is kept short of a timer's 32-bit milliseconds.
     static constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(1);
+    // How long a peer may take none of an answer before it is given up.
+    static constexpr std::chrono::milliseconds kWriteStall = std::chrono::seconds(30);
 
     void acceptPending();
     QCoro::Task<void> serve(QLocalSocket *socket);

@@ -88,6 +88,40 @@ Logger Logger::make(const QString &category)
     return Logger(category, categoryFor(category));
 }
 
+namespace {
+
+// An argument as it goes into a line: line breaks and the other control
+// characters but tab (a file name may hold any of them) are written as
+// escapes, so no value can end its line and forge an entry of its own. A
+// line break followed by indentation stays: it starts a continuation line
+// (a report's frames), which no reader takes for an entry.
+void appendEscaped(QString &out, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        const bool continuation = u == u'\n' && QStringView(text).mid(i + 1, 2) == QLatin1String("  ");
+        const bool control = u < 0x20 || u == 0x7f || (u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+        if (!control || u == u'\t' || continuation) {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+}
+
+} // namespace
+
 QString Logger::render(QStringView format, std::initializer_list<LogArg> args)
 {
     const bool showPrivate = revealPrivate();
@@ -112,7 +146,10 @@ QString Logger::render(QStringView format, std::initializer_list<LogArg> args)
                 const bool shown = arg.privacy == LogPrivacy::Public
                     || (arg.privacy == LogPrivacy::Private && showPrivate)
                     || (arg.privacy == LogPrivacy::Sensitive && showSensitive);
-                out += shown ? arg.text : QLatin1String(redacted);
+                if (shown)
+                    appendEscaped(out, arg.text);
+                else
+                    out += QLatin1String(redacted);
                 i = j - 1;
                 continue;
             }

@@ -6,9 +6,13 @@ namespace Corvane {
 
 namespace {
 
-// A file that reaches this close to its declared end is whole.
+// A file that reaches this close to its declared end is whole: containers
+// round their lengths and codecs pad their last frame by far less than half
+// a second. A declared length is read from the header or index, never
+// estimated, so the share of a long file's length that may be missing is
+// small too (5 s of 3 hours).
 constexpr double kSlackSeconds = 0.5;
-constexpr double kSlackFraction = 0.005;
+constexpr double kSlackFraction = 0.0005;
 
 } // namespace
 

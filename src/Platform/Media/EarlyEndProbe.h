@@ -4,7 +4,10 @@
 // decoding it: the track's packets are read (as the decoder would) and where
 // they stop is compared with the length the container declares, and the last
 // packet is checked for being cut off. A file whose format declares no length
-// (a raw or streamed one) can only be caught by the latter. Blocking: run it
+// (a raw or streamed one) can only be caught by the latter: a last frame
+// shorter than its own header says (MPEG audio, ADTS), a packet the demuxer
+// read short, or an Ogg file whose last page is cut or does not close its
+// stream (every encoder marks the last page as the end of the stream). Blocking: run it
 // on a worker thread; a long recording is read once, at file-copy speed.
 
 #include "Platform/Media/EarlyEnd.h"

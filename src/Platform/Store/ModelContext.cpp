@@ -676,6 +676,13 @@ void ModelContext::renumberPastStoredRows(const std::vector<PersistentModel *> &
 }
 
 namespace {
+// A write that collides with a stored key (a unique combination or a row
+// number): the same write can never succeed, unlike a busy or full store.
+bool isKeyConflict(int sqliteCode)
+{
+    return sqliteCode == SQLITE_CONSTRAINT_UNIQUE || sqliteCode == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
 // Whether an update that leaves out the properties in `leaveOut` still sets a column.
 bool writesAColumn(const EntityDescriptor &entity, quint64 leaveOut)
 {
@@ -779,9 +786,23 @@ void ModelContext::save()
         } catch (const SqliteError &) {
             // The transaction may already be gone (SQLite rolls back on some errors).
         }
+        QString outcome = QStringLiteral("nothing was written");
+        // A row the store refuses for what it holds (its key is stored
+        // already) is refused by every later save as well: kept pending it
+        // would fail each save of this context from now on. The unsaved work
+        // goes, and the context is as the store has it.
+        const auto *refusal = dynamic_cast<const SqliteError *>(&error);
+        if (refusal && isKeyConflict(refusal->code())) {
+            try {
+                rollback();
+                outcome = QStringLiteral("nothing was written and the unsaved changes were discarded");
+            } catch (const StoreError &discarding) {
+                storeLog().error(u"Discarding the changes of a refused save failed: %1", pub(discarding.message()));
+            }
+        }
         throw StoreError(StoreError::Code::saveFailed,
-                         QStringLiteral("Saving to %1 failed; nothing was written: %2")
-                             .arg(m_container.storeDescription(), QString::fromUtf8(error.what())));
+                         QStringLiteral("Saving to %1 failed; %2: %3")
+                             .arg(m_container.storeDescription(), outcome, QString::fromUtf8(error.what())));
     }
 
     m_container.noteStoreFileSaved();

@@ -50,7 +50,7 @@ public:
     // Writes every pending insertion, change and deletion in one transaction
     // and tells the container's observers which record classes changed.
     // Throws StoreError; on failure nothing is written and the changes stay
-    // pending.
+    // pending, unless the store refused a row for a key it holds already: then they are discarded.
     void save();
     // Discards every unsaved insertion, change and deletion, as after a save
     // that failed: records read from the store show their stored values again

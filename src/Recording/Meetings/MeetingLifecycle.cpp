@@ -295,14 +295,17 @@ QCoro::Task<void> MeetingLifecycle::beginCapture(QString sourceID, QString title
     std::optional<QDateTime> stopAt;
     if (endAt)
         stopAt = endAt->addSecs(m_autoStopDelaySeconds);
-    if (stopAt)
-        armAutoStop(*stopAt);
     m_log.info(u"Started meeting capture sourceID=%1 platform=%2 scheduledStop=%3", pub(sourceID),
                pub(platform.value_or(QStringLiteral("nil"))), pub(describe(stopAt)));
     const PersistentIdentifier meetingID = m_active->meetingID;
     m_events.send(MeetingCaptureBegan{meetingID, title, platform, startedAt});
-    if (stopAt)
+    if (stopAt) {
         m_events.send(MeetingCaptureStarted{meetingID, title, *stopAt});
+        // Armed last: a stop time already past stops the capture right here,
+        // and with a recorder that stops at once the capture is finalized
+        // (and its state reset) before this call returns.
+        armAutoStop(*stopAt);
+    }
     // Stops that arrived during the start go on from here.
     if (auto done = std::exchange(m_startDone, nullptr))
         done->cancel();
@@ -325,9 +328,10 @@ QCoro::Task<void> MeetingLifecycle::extendCurrentCaptureBy(qint64 seconds)
     }
     cancelAutoStop();
     const QDateTime newStop = m_active->scheduledStopAt->addSecs(seconds);
-    armAutoStop(newStop);
     m_log.info(u"Extended capture scheduled stop by %1s \u2014 new stop=%2", pub(seconds), pub(describe(newStop)));
     m_events.send(MeetingScheduledStopRescheduled{m_active->meetingID, m_active->title, newStop});
+    // After the notice: a stop that is due already ends the capture here.
+    armAutoStop(newStop);
 }
 
 void MeetingLifecycle::armAutoStop(const QDateTime &stopAt)

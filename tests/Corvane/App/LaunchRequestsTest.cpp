@@ -1,6 +1,7 @@
 // Links and files from launches wait, in order, until a handler takes them;
 // options are not requests and relative paths are taken where they were typed.
 #include "Corvane/App/LaunchRequests.h"
+#include "Platform/LocalPath.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,47 @@ TEST(LaunchRequests, RequestsBeforeTheHandlerAreKeptAndReplayedInOrder)
     requests.submitArguments({QStringLiteral("file:///media/first take.wav")}, QStringLiteral("/tmp"));
     ASSERT_EQ(dropped.size(), 3);
     EXPECT_EQ(dropped.last(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/media/first take.wav"))});
-    // A file: URL of another machine is not a local file.
+    // A file: URL of another machine goes to the drop as it is, which says
+    // that it cannot be opened.
     requests.submitArguments({QStringLiteral("file://server/share/a.wav")}, QStringLiteral("/tmp"));
-    EXPECT_EQ(dropped.size(), 3);
+    ASSERT_EQ(dropped.size(), 4);
+    EXPECT_EQ(dropped.last(), QList<QUrl>{QUrl(QStringLiteral("file://server/share/a.wav"))});
+}
+
+// What a launch names reaches the running app as the same files: a name that
+// is not UTF-8 by its bytes (as a path or a %U URL), a name that starts with
+// "-" (given after "--"), relative paths where they were typed.
+TEST(LaunchRequests, EveryNamedFileArrivesByItsBytes)
+{
+    const QString folder = LocalPath::decode("/home/user/caf\xe9");
+    const QString latin1 = LocalPath::decode("caf\xe9.wav");
+    const QStringList positional{QStringLiteral("-dash.wav"), latin1, folder + QStringLiteral("/take.m4a"),
+                                 QStringLiteral("file:///media/caf%E9%20two.wav"),
+                                 QStringLiteral("corvane://search?q=x")};
+    EXPECT_EQ(LaunchRequests::forwardable({QStringLiteral("-x.wav")}, QStringLiteral("/tmp")),
+              QStringList{QStringLiteral("/tmp/-x.wav")});
+    const QStringList forwarded = LaunchRequests::forwardable(positional, folder);
+    ASSERT_EQ(forwarded.size(), 5);
+    // A path that is not UTF-8 crosses to the other process (as UTF-8 text
+    // on the bus) as a URL that keeps its bytes.
+    EXPECT_EQ(forwarded[0], QStringLiteral("file:///home/user/caf%E9/-dash.wav"));
+    EXPECT_EQ(forwarded[1], QStringLiteral("file:///home/user/caf%E9/caf%E9.wav"));
+    EXPECT_EQ(forwarded[2], QStringLiteral("file:///home/user/caf%E9/take.m4a"));
+    EXPECT_EQ(forwarded[3], positional[3]);
+    EXPECT_EQ(forwarded[4], positional[4]);
+    for (const QString &text : forwarded)
+        EXPECT_EQ(QString::fromUtf8(text.toUtf8()), text) << "survives the bus";
+
+    LaunchRequests requests;
+    QList<QList<QUrl>> dropped;
+    requests.setFileHandler([&dropped](const QList<QUrl> &urls) { dropped.append(urls); });
+    requests.submitArguments(forwarded, QStringLiteral("/elsewhere"));
+    ASSERT_EQ(dropped.size(), 1);
+    QStringList paths;
+    for (const QUrl &url : dropped.front())
+        paths << LocalPath::fromUrl(url);
+    EXPECT_EQ(paths, (QStringList{folder + QStringLiteral("/-dash.wav"), folder + QLatin1Char('/') + latin1,
+                                  folder + QStringLiteral("/take.m4a"),
+                                  LocalPath::decode("/media/caf\xe9 two.wav")}));
+    EXPECT_EQ(LocalPath::encode(paths[1]), QByteArray("/home/user/caf\xe9/caf\xe9.wav"));
 }

@@ -55,6 +55,9 @@ TEST(SingleInstance, RefusesAnActivationOverTheCallLimitsBeforeTakingItsArgument
     } oversized[] = {
         {"one link of 10 MB", {QStringLiteral("corvane://search?q=") + QString(10 * 1024 * 1024, u'x')}},
         {"10 000 links", QStringList(10'000, QStringLiteral("corvane://search?q=x"))},
+        // 3.9 million characters in fewer UTF-16 units than the limit's bytes,
+        // but 11.7 MB on the bus.
+        {"one link of 11.7 MB of CJK text", {QStringLiteral("corvane://search?q=") + QString(3'900'000, u'\u6F22')}},
     };
     for (const auto &c : oversized) {
         SCOPED_TRACE(c.label);
@@ -65,4 +68,33 @@ TEST(SingleInstance, RefusesAnActivationOverTheCallLimitsBeforeTakingItsArgument
         EXPECT_EQ(taken.size(), 1) << "a refused call reached the app";
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("activation-test-caller"));
+}
+
+// A launch with more files than one call may carry (a file manager's whole
+// selection) reaches the running app whole, in calls within the limits.
+TEST(SingleInstance, ALaunchOfManyFilesIsForwardedWhole)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus in this run";
+    const QString serviceName = QStringLiteral("com.norrik.Corvane.TestMany%1").arg(QCoreApplication::applicationPid());
+    SingleInstance primary(serviceName);
+    ASSERT_EQ(primary.claim(), SingleInstance::Role::primary);
+    QStringList taken;
+    int calls = 0;
+    QObject::connect(&primary, &SingleInstance::activated, [&](const QStringList &arguments) {
+        taken << arguments;
+        ++calls;
+    });
+
+    QStringList files;
+    for (int i = 0; i < 2'500; ++i)
+        files << QStringLiteral("/home/ana/recordings/%1 ").arg(i) + QString(200, u'\u00e9') + QStringLiteral(".wav");
+    for (const QStringList &batch : SingleInstance::batches(files))
+        EXPECT_TRUE(batch.size() <= 1000) << batch.size();
+    EXPECT_EQ(SingleInstance::batches({}), QList<QStringList>{QStringList()});
+
+    SingleInstance secondLaunch(serviceName);
+    EXPECT_TRUE(secondLaunch.forward(files)) << secondLaunch.lastError().toStdString();
+    EXPECT_EQ(taken, files);
+    EXPECT_GE(calls, 3);
 }

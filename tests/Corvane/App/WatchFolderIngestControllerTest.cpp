@@ -21,6 +21,7 @@
 #include "support/RunTask.h"
 #include "support/TestUserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -112,6 +113,47 @@ TEST_F(WatchFolderIngestControllerTest, ImportsReportedFilesOneAtATimeAndKeepsTh
     ASSERT_EQ(newest.size(), WatchFolderIngestController::maxRecentEvents);
     for (const auto &event : newest)
         EXPECT_TRUE(event.filename.startsWith(QLatin1String("more-"))) << event.filename.toStdString();
+    stop.cancel();
+}
+
+// The watched folder renamed away and back while the application runs: the
+// pane shows it as not watched meanwhile, and once it is back a file added
+// to it is imported, as is the one added while it was away.
+TEST_F(WatchFolderIngestControllerTest, AFolderRenamedAwayAndBackIsImportedFromAgain)
+{
+    CancellationSource stop;
+    auto loop = controller->run(stop.token());
+    ASSERT_EQ(watching(), 1);
+    WatchedFoldersSettingsViewModel pane({*services->integrations.watchFolderStore, *services->defaults,
+                                          services->integrations.watchHelperLifecycle.get(),
+                                          services->integrations.watchSpoolReader.get(), nullptr,
+                                          services->integrations.multiWatchFolderService.get()});
+    ASSERT_EQ(pane.folderRows().size(), 1u);
+    EXPECT_TRUE(pane.folderRows()[0].watched);
+
+    const QString away = inbox + QStringLiteral(" (moved)");
+    ASSERT_TRUE(QDir().rename(inbox, away));
+    ASSERT_TRUE(waitUntil([&] { return watching() == 0; }, 5s));
+    EXPECT_FALSE(pane.folderRows()[0].watched);
+    QFile whileAway(away + QStringLiteral("/while-away.wav"));
+    ASSERT_TRUE(whileAway.open(QIODevice::WriteOnly));
+    whileAway.write(QByteArray(4096, '\0'));
+    whileAway.close();
+
+    ASSERT_TRUE(QDir().rename(away, inbox));
+    ASSERT_TRUE(waitUntil([&] { return watching() == 1; }, 5s));
+    EXPECT_TRUE(pane.folderRows()[0].watched);
+    QFile after(inbox + QStringLiteral("/after.wav"));
+    ASSERT_TRUE(after.open(QIODevice::WriteOnly));
+    after.write(QByteArray(4096, '\0'));
+    after.close();
+
+    ASSERT_TRUE(waitUntil([&] { return controller->importsFinished() == 2; }, 60s));
+    QStringList detected;
+    for (const auto &event : WatchFolderIngestController::loadRecentEvents(*defaults))
+        detected << event.filename;
+    detected.sort();
+    EXPECT_EQ(detected, (QStringList{QStringLiteral("after.wav"), QStringLiteral("while-away.wav")}));
     stop.cancel();
 }
 

@@ -6,6 +6,7 @@
 #include "Corvane/Shell/DropResultToastViewModel.h"
 #include "Corvane/Shell/DroppedFileName.h"
 #include "Models/Transcript.h"
+#include "Platform/LocalPath.h"
 
 #include "support/TempDir.h"
 
@@ -16,6 +17,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -53,7 +57,7 @@ public:
     {
         QFile file(request.audioURL.toLocalFile());
         file.open(QIODevice::ReadOnly);
-        m_runs.runs.push_back({request.audioURL.toLocalFile(), request.title, file.readAll()});
+        m_runs.runs.push_back({LocalPath::fromUrl(request.audioURL), request.title, file.readAll()});
         m_runs.mostInFlight = std::max(m_runs.mostInFlight, ++m_runs.inFlight);
         QTimer timer;
         timer.setSingleShot(true);
@@ -224,4 +228,35 @@ TEST(AudioDropTarget, NothingImportableInTheDrop)
     EXPECT_EQ(h.toast.filename(), QStringLiteral("memo.caf"));
     EXPECT_TRUE(h.copies().isEmpty());
     EXPECT_TRUE(h.runs.runs.empty());
+}
+
+// A file whose name is not UTF-8 (as a file manager names it in a file: URL)
+// is read by its very bytes; one on another machine is refused with a word.
+TEST(AudioDropTarget, NamesAreTakenByteForByteAndOtherMachinesAreRefusedAloud)
+{
+    Harness h;
+    const QByteArray folder = LocalPath::encode(h.dir.makeDir(QStringLiteral("in")));
+    const QByteArray name = "caf\xe9 take.wav"; // Latin-1, not UTF-8
+    const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "RIFF", 4), 4);
+    ::close(fd);
+    const QString path = LocalPath::decode(folder + '/' + name);
+    const QUrl url = QUrl::fromEncoded("file://" + (folder + '/' + name).toPercentEncoding("/"));
+
+    QStringList reasons;
+    QObject::connect(&h.toast, &DropResultToastViewModel::contentChanged, &h.toast,
+                     [&] { reasons << h.toast.reason(); });
+    ASSERT_TRUE(h.target.dropUrls({url, QUrl(QStringLiteral("file://otherhost/share/call.wav"))}));
+    h.waitIdle();
+    ASSERT_EQ(h.runs.runs.size(), 1u);
+    EXPECT_EQ(h.runs.runs[0].path, path);
+    EXPECT_EQ(LocalPath::encode(h.runs.runs[0].path), folder + '/' + name);
+    EXPECT_EQ(h.runs.runs[0].title, QStringLiteral("caf\uFFFD take"));
+    const std::vector<std::pair<Kind, QString>> expected{{Kind::Failed, QStringLiteral("call.wav")},
+                                                         {Kind::Queued, QStringLiteral("caf\uFFFD take.wav")},
+                                                         {Kind::Success, QStringLiteral("caf\uFFFD take.wav")}};
+    EXPECT_EQ(h.runs.toasts, expected);
+    ASSERT_FALSE(reasons.isEmpty());
+    EXPECT_EQ(reasons.front(), QStringLiteral("dropTarget.toast.failed.otherMachine"));
 }

@@ -48,3 +48,19 @@ TEST(DropResultToast, ContentNoticesOnlyOnRealChanges)
     EXPECT_EQ(toast.reason(), QStringLiteral("why"));
     EXPECT_EQ(content.count(), 3);
 }
+
+// A "file" named by a long text (a launch may name any) is shown by its start
+// and end, so the card never lays out a 120 KB line.
+TEST(DropResultToast, ALongNameIsShownByItsStartAndEnd)
+{
+    DropResultToastViewModel toast(1h);
+    const QString name = QStringLiteral("start-") + QString(120 * 1024, u'x') + QStringLiteral("\U0001F600-end.wav");
+    toast.showQueued(name);
+    EXPECT_LE(toast.filename().size(), DropResultToastViewModel::maxShownNameLength + 1);
+    EXPECT_TRUE(toast.filename().startsWith(QStringLiteral("start-xxx")));
+    EXPECT_TRUE(toast.filename().endsWith(QStringLiteral("\U0001F600-end.wav")))
+        << toast.filename().right(20).toStdString();
+    EXPECT_TRUE(toast.filename().contains(QChar(0x2026)));
+    toast.showQueued(QStringLiteral("short.wav"));
+    EXPECT_EQ(toast.filename(), QStringLiteral("short.wav"));
+}

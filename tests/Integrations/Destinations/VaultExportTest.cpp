@@ -286,8 +286,10 @@ TEST(VaultExport, EachTranscriptKeepsItsOwnSourcePage)
     const TranscriptExportDTO b = storedRecord(QStringLiteral("Standup"));
     const TranscriptExportDTO untitledA = storedRecord(QString());
     const TranscriptExportDTO untitledB = storedRecord(QString());
+    QStringList notes;
     for (const auto *record : {&a, &b, &untitledA, &untitledB, &a})
-        vault.exportNote(*record);
+        notes << QString::fromUtf8(vault.dir.readFile(
+            QDir(vault.dir.path()).relativeFilePath(vault.exportNote(*record))));
 
     const QString idB = uuidText(b.id).left(8);
     QStringList pages = QDir(vault.root + QStringLiteral("/wiki")).entryList(QDir::Files);
@@ -302,6 +304,17 @@ TEST(VaultExport, EachTranscriptKeepsItsOwnSourcePage)
     const QString pageA = QString::fromUtf8(vault.dir.readFile(QStringLiteral("vault/wiki/Source - Standup.md")));
     EXPECT_TRUE(pageA.contains(uuidText(a.id)));
     EXPECT_TRUE(pageA.contains(QStringLiteral("[[2025-03-07 09-05 Standup 3]]"))) << pageA.toStdString();
+
+    // Each note links to its own transcript's page: the second "Standup"
+    // to the page named with its id, not to the first one's.
+    const QStringList links{QStringLiteral("[[Source - Standup]]"),
+                            QStringLiteral("[[Source - Standup ") + idB + QStringLiteral("]]"),
+                            QStringLiteral("[[Source - ") + uuidText(untitledA.id).left(8) + QStringLiteral("]]"),
+                            QStringLiteral("[[Source - ") + uuidText(untitledB.id).left(8) + QStringLiteral("]]"),
+                            QStringLiteral("[[Source - Standup]]")};
+    ASSERT_EQ(notes.size(), links.size());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        EXPECT_TRUE(notes[i].contains(QStringLiteral("> Source: ") + links[i])) << notes[i].toStdString();
 }
 
 TEST(VaultExport, DestinationFolders)

@@ -128,6 +128,76 @@ TEST_F(CommandHelperProgramTest, RunsRealCommands)
     EXPECT_EQ(runTask(executor.execute(env)).stdoutBytes, QByteArray("v\n"));
 }
 
+// Output far beyond one socket write reaches the app whole: 600 KB, 3 MB,
+// and 20 MB split over both channels; a channel over the capture cap comes
+// back as its first maxCaptureBytes.
+TEST_F(CommandHelperProgramTest, LargeOutputReachesTheAppWhole)
+{
+    constexpr qsizetype cap = 16 * 1024 * 1024;
+    struct Case
+    {
+        const char *name;
+        qsizetype outBytes;
+        qsizetype errBytes;
+    };
+    const Case cases[] = {
+        {"600 KB", 600 * 1024, 0},
+        {"3 MB", 3 * 1024 * 1024, 0},
+        {"20 MB over both channels", 12 * 1024 * 1024, 8 * 1024 * 1024},
+        {"20 MB on one channel", 20 * 1024 * 1024, 0},
+    };
+    auto pattern = [](qsizetype size, char seed) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 131 + (i >> 12) + seed) & 0xff);
+        return bytes;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray out = pattern(c.outBytes, 1);
+        const QByteArray err = pattern(c.errBytes, 7);
+        const QString outFile = m_vault.writeFile(QStringLiteral("out.bin"), out);
+        const QString errFile = m_vault.writeFile(QStringLiteral("err.bin"), err);
+        const CommandResult result = runTask(
+            m_executor.execute(invocation(QStringLiteral("/bin/sh"),
+                                          {QStringLiteral("-c"), QStringLiteral("cat \"$1\"; cat \"$2\" >&2"),
+                                           QStringLiteral("sh"), outFile, errFile},
+                                          60s)),
+            120s);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.stdoutBytes.size(), std::min(c.outBytes, cap));
+        EXPECT_TRUE(result.stdoutBytes == out.left(cap)) << "stdout differs";
+        EXPECT_TRUE(result.stderrBytes == err) << "stderr differs";
+    }
+}
+
+// A program the system refuses to run is answered as a start failure at
+// once, not after the helper's start wait (which outlasts the app's own).
+TEST_F(CommandHelperProgramTest, AProgramThatCannotStartIsReportedAsSuch)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray contents;
+    };
+    const Case cases[] = {
+        {"an executable text file", "echo not a program\n"},
+        {"a missing interpreter", "#!/no/such/interpreter\necho hi\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = m_vault.writeFile(QStringLiteral("tool"), c.contents);
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto started = std::chrono::steady_clock::now();
+        const auto failure = failureOf(invocation(program, {}, 5s));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->code(), CommandExecutorErrorCode::infrastructureFailed) << failure->message().toStdString();
+        EXPECT_TRUE(failure->detail().startsWith(QStringLiteral("spawn failed: "))) << failure->detail().toStdString();
+        // Within the command's own time limit: the helper answered.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    }
+}
+
 TEST_F(CommandHelperProgramTest, ATimedOutCommandLeavesNoProcessOfItsGroup)
 {
     HelperCommandExecutor executor(m_socket);

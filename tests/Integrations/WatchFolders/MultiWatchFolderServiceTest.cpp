@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -78,6 +79,35 @@ TEST(MultiWatchFolderService, WatchesEachEnabledFolderAndTagsItsReports)
     service.apply({first});
     a.writeFile(QStringLiteral("after.wav"), "x");
     EXPECT_EQ(received(service).size(), 1);
+}
+
+// A folder renamed away is shown as not watched; renamed back it is watched
+// again by itself, and a file added then is reported with its entry's id.
+TEST(MultiWatchFolderService, AFolderRenamedAwayAndBackIsWatchedAgain)
+{
+    TempDir dir;
+    const QString folder = dir.makeDir(QStringLiteral("inbox"));
+    const QString away = dir.filePath(QStringLiteral("inbox-renamed"));
+    const WatchedFolderEntry entry = entryFor(folder);
+    MultiWatchFolderService service;
+    int changes = 0;
+    QObject::connect(&service, &MultiWatchFolderService::watchingChanged, [&] { ++changes; });
+    service.apply({entry});
+    ASSERT_TRUE(service.isWatching(entry.id));
+    EXPECT_FALSE(service.isUnwatched(entry.id));
+
+    ASSERT_TRUE(QDir().rename(folder, away));
+    ASSERT_TRUE(waitUntil([&] { return service.isUnwatched(entry.id); }, 3s));
+    EXPECT_EQ(service.activeFolderCount(), 0);
+    const int changesWhileAway = changes;
+    ASSERT_TRUE(QDir().rename(away, folder));
+    ASSERT_TRUE(waitUntil([&] { return service.isWatching(entry.id); }, 3s));
+    EXPECT_GT(changes, changesWhileAway);
+
+    dir.writeFile(QStringLiteral("inbox/after.wav"), "x");
+    const TaggedWatchFolderEvent after{
+        entry.id, WatchFolderEvent::fileAdded(QUrl::fromLocalFile(dir.filePath(QStringLiteral("inbox/after.wav"))))};
+    EXPECT_EQ(received(service), QList<TaggedWatchFolderEvent>{after});
 }
 
 TEST(MultiWatchFolderService, TheSpoolDrainImportsEachTrustedFileOnce)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <thread>
 
@@ -33,6 +34,13 @@ QList<QUrl> reported(const WatchFolderService &watcher, std::chrono::millisecond
     while (auto event = watcher.events().tryReceive())
         urls.append(event->fileURL);
     return urls;
+}
+
+void writeAt(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
 }
 
 } // namespace
@@ -188,4 +196,49 @@ TEST(WatchFolderService, AFolderThatGoesAwayEndsTheWatchWithALogLine)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_TRUE(waitUntil([&] { return !watcher.isWatching(); }, 3s));
     EXPECT_TRUE(log.contains(QStringLiteral("Directory scan failed for")));
+}
+
+// The folder renamed away and back, or deleted and made again: the watcher
+// watches it again once it is back and reports what arrived meanwhile; what
+// it knew before stays known.
+TEST(WatchFolderService, AFolderThatComesBackIsWatchedAgain)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &folder, const QString &away)> goAway;
+        std::function<void(const QString &folder, const QString &away)> comeBack;
+    };
+    const Case cases[] = {
+        {"renamed away and back",
+         [](const QString &folder, const QString &away) { ASSERT_TRUE(QDir().rename(folder, away)); },
+         [](const QString &folder, const QString &away) { ASSERT_TRUE(QDir().rename(away, folder)); }},
+        {"deleted and made again", [](const QString &folder, const QString &) { QDir(folder).removeRecursively(); },
+         [](const QString &folder, const QString &) { ASSERT_TRUE(QDir().mkdir(folder)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString folder = dir.makeDir(QStringLiteral("watched"));
+        const QString away = dir.filePath(QStringLiteral("elsewhere"));
+        const QString known = folder + QStringLiteral("/known.wav");
+        writeAt(known);
+        WatchFolderService watcher;
+        watcher.start(QUrl::fromLocalFile(folder));
+
+        c.goAway(folder, away);
+        ASSERT_TRUE(waitUntil([&] { return watcher.isWaitingForFolder(); }, 3s));
+        // Added while the folder is away, under its other name.
+        if (QFileInfo(away).isDir())
+            writeAt(away + QStringLiteral("/while-away.wav"));
+        c.comeBack(folder, away);
+        ASSERT_TRUE(waitUntil([&] { return watcher.isWatching(); }, 3s));
+        writeAt(folder + QStringLiteral("/after.wav"));
+
+        QList<QUrl> expected;
+        if (QFileInfo::exists(folder + QStringLiteral("/while-away.wav")))
+            expected.append(QUrl::fromLocalFile(folder + QStringLiteral("/while-away.wav")));
+        expected.append(QUrl::fromLocalFile(folder + QStringLiteral("/after.wav")));
+        EXPECT_EQ(reported(watcher), expected);
+    }
 }

@@ -76,6 +76,13 @@ TEST(EarlyEndProbe, TellsFilesCutShortFromWholeOnes)
         {"tone.caf", {}},
         {"tone.aiff", {}},
         {"tone.mkv", {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+        // Formats that declare no length: the cut shows in the last frame or
+        // page.
+        {"tone-without-frame-count.mp3",
+         {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-write_xing"), QStringLiteral("0")}},
+        {"tone.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+        {"tone.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"tone.aac", {QStringLiteral("-c:a"), QStringLiteral("aac")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,4 +122,16 @@ TEST(EarlyEndProbe, FilesThatAreNoAudioAreTheDecodersErrors)
     EXPECT_THROW(EarlyEndProbe::find(dir.writeFile(QStringLiteral("notes.wav"), "meeting notes\n")), MediaError);
     EXPECT_THROW(EarlyEndProbe::find(dir.filePath(QStringLiteral("gone.wav"))), MediaError);
     EXPECT_THROW(EarlyEndProbe::find(dir.makeFifo(QStringLiteral("pipe.wav"))), MediaError);
+}
+
+// A long file that misses more than a few seconds of its declared length is
+// cut short, however small that share of it is.
+TEST(EarlyEndProbe, ALongFileMissingHalfAMinuteIsCutShort)
+{
+    constexpr double threeHours = 3 * 3600.0;
+    EXPECT_TRUE(EarlyEnd::fallsShort(threeHours - 32, threeHours));
+    EXPECT_TRUE(EarlyEnd::fallsShort(threeHours - 10, threeHours));
+    EXPECT_FALSE(EarlyEnd::fallsShort(threeHours - 0.3, threeHours));
+    EXPECT_FALSE(EarlyEnd::fallsShort(9.6, 10.0));
+    EXPECT_TRUE(EarlyEnd::fallsShort(9.0, 10.0));
 }

@@ -1,11 +1,15 @@
 #include "Platform/Store/StoreTestSupport.h"
 
+#include "Persistence/ModelContainerFactory.h"
+#include "Platform/Store/StoreError.h"
+
 #include "Models/ChatMessage.h"
 #include "Models/Marker.h"
 #include "Models/Meeting.h"
 #include "Models/Note.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
+#include "Models/SegmentEmbedding.h"
 #include "Models/Speaker.h"
 #include "Models/Take.h"
 #include "Models/Transcript.h"
@@ -169,6 +173,50 @@ TEST(StoreRoundTrip, DuplicateIdsAreBothStored)
     FetchDescriptor<Recording> byId;
     byId.predicate = Recording::Keys::id == shared;
     EXPECT_EQ(container->mainContext().fetch(byId).size(), 2u);
+}
+
+// A save the store refuses for a key it holds already (a change that makes
+// two embeddings of one segment and model) leaves the context as the store
+// has it: the refused change does not stay pending, so the context's next
+// save works; a busy or full store is another matter (its work stays).
+TEST(StoreRoundTrip, ASaveRefusedForAStoredKeyLeavesTheContextAsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    auto container = openStore(path, ModelContainerFactory::schema());
+    auto &context = container->mainContext();
+    const QUuid segment = QUuid::createUuid();
+    auto recording = Recording::make(QUuid::createUuid());
+    recording->setTitle(QStringLiteral("stored"));
+    context.insert(recording);
+    context.insert(SegmentEmbedding::make(QUuid::createUuid(), segment, QUuid::createUuid(), QByteArray("v"),
+                                          QStringLiteral("m1")));
+    auto second = SegmentEmbedding::make(QUuid::createUuid(), segment, QUuid::createUuid(), QByteArray("v"),
+                                         QStringLiteral("m2"));
+    context.insert(second);
+    context.save();
+
+    recording->setTitle(QStringLiteral("unsaved"));
+    context.insert(Recording::make(QUuid::createUuid()));
+    second->setModelVersion(QStringLiteral("m1"));
+    try {
+        context.save();
+        FAIL() << "the store took a second embedding of one segment and model";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::saveFailed);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("discarded"))) << error.message().toStdString();
+    }
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(recording->title(), QStringLiteral("stored"));
+    EXPECT_EQ(second->modelVersion(), QStringLiteral("m2"));
+    EXPECT_EQ(context.fetch<Recording>().size(), 1u);
+
+    // The next save of the same context stores what it is given.
+    recording->setTitle(QStringLiteral("renamed"));
+    context.save();
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM SegmentEmbedding WHERE modelVersion = 'm2'")), 1);
+    EXPECT_EQ(countRows(path, QStringLiteral("SELECT count(*) FROM Recording")), 1);
+    EXPECT_EQ(readText(path, QStringLiteral("SELECT title FROM Recording")), QStringLiteral("renamed"));
 }
 
 // A stored JSON value beyond what a read accepts (here nested ten thousand

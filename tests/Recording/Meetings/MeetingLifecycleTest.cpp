@@ -123,6 +123,27 @@ TEST(MeetingLifecycle, AScheduledStopInThePastStopsTheCaptureByItself)
     EXPECT_EQ(h.lifecycle.phase(), MeetingLifecycle::Phase::idle);
     EXPECT_EQ(h.recorder->stops, 1);
     ASSERT_EQ(h.stored<Recording>().size(), 1u);
+
+    // The recorder stops at once, inside the start: listeners still hear the
+    // capture begin before they hear it finalized, all of the one meeting.
+    std::vector<std::size_t> order;
+    for (const auto &event : h.events)
+        order.push_back(event.index());
+    const std::vector<std::size_t> beganStartedFinalized{
+        MeetingLifecycleEvent(std::in_place_type<MeetingCaptureBegan>).index(),
+        MeetingLifecycleEvent(std::in_place_type<MeetingCaptureStarted>).index(),
+        MeetingLifecycleEvent(std::in_place_type<MeetingCaptureFinalized>).index()};
+    EXPECT_EQ(order, beganStartedFinalized);
+    const auto began = h.eventsOf<MeetingCaptureBegan>();
+    const auto started = h.eventsOf<MeetingCaptureStarted>();
+    const auto finalized = h.eventsOf<MeetingCaptureFinalized>();
+    ASSERT_TRUE(began.size() == 1 && started.size() == 1 && finalized.size() == 1);
+    EXPECT_EQ(began[0].title, QStringLiteral("Ended already"));
+    EXPECT_EQ(started[0].title, QStringLiteral("Ended already"));
+    EXPECT_EQ(began[0].meetingID, finalized[0].meetingID);
+    EXPECT_EQ(started[0].meetingID, finalized[0].meetingID);
+    ASSERT_EQ(h.stored<Meeting>().size(), 1u);
+    EXPECT_TRUE(h.stored<Meeting>()[0]->endedAt());
 }
 
 TEST(MeetingLifecycle, ExtensionsAddUpFromTheScheduledStopAndOnlyScheduledCapturesExtend)

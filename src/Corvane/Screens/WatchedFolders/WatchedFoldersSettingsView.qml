@@ -99,6 +99,7 @@ StudioSettingsPane {
                 required property bool canMoveUp
                 required property bool canMoveDown
                 required property bool available
+                required property bool watched
 
                 // For tests: the row's menu (it lives in the window's overlay).
                 readonly property alias menu: folderMenu
@@ -111,9 +112,9 @@ StudioSettingsPane {
 
                 StudioSymbol {
                     Layout.topMargin: 2
-                    name: row.available ? "folder" : "exclamationmark.triangle.fill"
+                    name: row.available && row.watched ? "folder" : "exclamationmark.triangle.fill"
                     size: 16
-                    color: row.available ? StudioPalette.accent : SystemColorToken.orange
+                    color: row.available && row.watched ? StudioPalette.accent : SystemColorToken.orange
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -152,6 +153,16 @@ StudioSettingsPane {
                         color: SystemColorToken.orange
                         //% "This folder is missing or cannot be read, so nothing in it is imported."
                         text: qsTrId("settings.watchedFolders.list.row.unavailable")
+                    }
+                    StudioText {
+                        objectName: "folderUnwatched"
+                        Layout.fillWidth: true
+                        visible: row.available && !row.watched
+                        wrapMode: Text.WordWrap
+                        font: StudioFont.sans(11)
+                        color: SystemColorToken.orange
+                        //% "This folder is not being watched right now."
+                        text: qsTrId("settings.watchedFolders.list.row.unwatched")
                     }
                 }
                 StudioSwitch {

@@ -2,6 +2,7 @@
 
 #include "Integrations/Destinations/DestinationSubfolder.h"
 #include "Integrations/WatchFolders/CorvaneWatchHelperLifecycleService.h"
+#include "Integrations/WatchFolders/MultiWatchFolderService.h"
 #include "Integrations/WatchFolders/WatchFolderSettings.h"
 #include "Integrations/WatchFolders/WatchFolderStore.h"
 #include "Integrations/WatchFolders/WatchHelperError.h"
@@ -30,6 +31,7 @@ const RoleTable<WatchedFolderRow> &roles()
         {"canMoveUp", [](const WatchedFolderRow &r) { return r.canMoveUp; }},
         {"canMoveDown", [](const WatchedFolderRow &r) { return r.canMoveDown; }},
         {"available", [](const WatchedFolderRow &r) { return r.available; }},
+        {"watched", [](const WatchedFolderRow &r) { return r.watched; }},
     };
     return table;
 }
@@ -71,6 +73,9 @@ WatchedFoldersSettingsViewModel::WatchedFoldersSettingsViewModel(Services servic
     , m_folders(roles().names())
 {
     connect(&m_services.store, &WatchFolderStore::foldersChanged, this, &WatchedFoldersSettingsViewModel::reload);
+    if (m_services.watchers)
+        connect(m_services.watchers, &MultiWatchFolderService::watchingChanged, this,
+                &WatchedFoldersSettingsViewModel::reload);
     m_services.defaults.onChange(WatchFolderSettings::runInBackground, this,
                                  [this](bool) { Q_EMIT runInBackgroundChanged(); });
     reload();
@@ -300,7 +305,8 @@ void WatchedFoldersSettingsViewModel::reload()
         const WatchedFolderEntry &entry = folders[i];
         rows.push_back({uuidText(entry.id), entry.displayName, entry.folderPath,
                         cleanedSubfolder(entry.customDestinationSubfolder.value_or(QString())).value_or(QString()),
-                        entry.enabled, i > 0, i < folders.size() - 1, isListableFolder(entry.folderPath)});
+                        entry.enabled, i > 0, i < folders.size() - 1, isListableFolder(entry.folderPath),
+                        !m_services.watchers || !m_services.watchers->isUnwatched(entry.id)});
     }
     m_rows = std::move(rows);
     m_folders.setRows(roles().rows(m_rows, [](const WatchedFolderRow &row) { return row.id; }));

@@ -11,7 +11,9 @@
 // cleaned ("a/../b" is "b") and must then be absolute and name a folder that
 // exists and can be listed; anything else shows why and adds nothing. A
 // folder listed already shows that it is. A listed folder that has gone or
-// can no longer be read stays listed and says so on its row.
+// can no longer be read stays listed and says so on its row; so does one
+// that is there but not being watched now (its watch ended and has not begun
+// again), as the running watchers tell.
 //
 // The destination subfolder is cleaned on save by the one rule of the vault
 // subfolder: trimmed of white space, then of "/", and none when nothing is
@@ -39,6 +41,7 @@ namespace Corvane {
 
 class CorvaneWatchHelperLifecycleService;
 class ErrorAnalytics;
+class MultiWatchFolderService;
 class UserDefaults;
 class WatchFolderStore;
 class WatchSpoolReader;
@@ -55,6 +58,8 @@ struct WatchedFolderRow
     bool canMoveDown = false;
     // The folder exists and can be listed now.
     bool available = true;
+    // Not among the enabled folders that are not being watched now.
+    bool watched = true;
 
     bool operator==(const WatchedFolderRow &) const = default;
 };
@@ -84,6 +89,8 @@ public:
         CorvaneWatchHelperLifecycleService *helper = nullptr;
         WatchSpoolReader *spool = nullptr;
         ErrorAnalytics *errorAnalytics = nullptr;
+        // The running watchers, which tell which folders are watched now.
+        MultiWatchFolderService *watchers = nullptr;
     };
 
     explicit WatchedFoldersSettingsViewModel(Services services, QObject *parent = nullptr);
