@@ -15,6 +15,10 @@
 // lands before the first call ran calls into an awaiter that the resumed
 // coroutine has already freed. Here the calls share a small state that
 // outlives the await, and only the first of them resumes.
+//
+// For one wait from now on. A loop that waits again and again on the same
+// signals (bytes written, data ready) and must not miss an emission between
+// two waits uses SignalWait.
 
 #include <QMetaObject>
 #include <QObject>

@@ -10,6 +10,8 @@
 // queued and frees itself when it resumes cannot promise that.
 //
 // Emissions between two waits are not lost: the next wait returns at once.
+// (One wait for the next emission from now, ended early by the sender's end
+// too: signalOnce.)
 
 #include "Platform/AsyncChannel.h"
 
