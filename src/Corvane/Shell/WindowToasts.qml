@@ -17,6 +17,9 @@ Item {
     required property AutoExportNudgeViewModel nudge
     required property DropResultToastViewModel drop
     property real topInset: 0
+    // Stacked in the bottom-trailing corner instead, where the shown page
+    // needs its top-trailing one (the booth's level meters).
+    property bool atBottom: false
 
     // Each toast is made the first time it is presented and kept from then
     // on: most launches present none, and the window's first frame waits for
@@ -29,7 +32,8 @@ Item {
         required property QtObject viewModel
         required property bool presented
         property bool wasPresented: false
-        anchors.top: slot.parent.top
+        anchors.top: toasts.atBottom ? undefined : slot.parent.top
+        anchors.bottom: toasts.atBottom ? slot.parent.bottom : undefined
         anchors.right: slot.parent.right
         active: slot.presented || slot.wasPresented
         onActiveChanged: slot.load()

@@ -12,6 +12,7 @@
 #include "Models/InstalledModel.h"
 #include "Models/RecordingSource.h"
 #include "Platform/Tray/StatusNotifierTray.h"
+#include "Recording/MicrophoneRecorderError.h"
 
 #include "support/LogCapture.h"
 #include "support/StatusNotifierHost.h"
@@ -386,6 +387,70 @@ TEST(TrayMenuController, AFailedRecordingSaysSoAndAnotherPressTriesAgain)
     EXPECT_EQ(f.made, 2);
     EXPECT_EQ(f.entry(Entries::captureFailure), nullptr);
     EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.recording"));
+}
+
+// While a memo records in the booth (or a meeting captures) the microphone
+// is taken: the menu offers no start of its own, and says why.
+TEST(TrayMenuController, AnotherCaptureHoldingTheMicrophoneOffersNoStart)
+{
+    TrayFixture f;
+    f.installModel();
+    ActiveRecordingDescriptor memo;
+    memo.id = QUuid::createUuid();
+    memo.title = QStringLiteral("Voice Memo");
+    memo.startedAt = f.now;
+    f.recordings.add(memo);
+    ASSERT_NE(f.entry(Entries::record), nullptr);
+    EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.microphoneBusy"));
+    EXPECT_FALSE(f.entry(Entries::record)->enabled);
+    f.click(Entries::record);
+    f.controller->toggleRecording();
+    EXPECT_EQ(f.made, 0) << "no capture is tried while the microphone is taken";
+
+    // Once the memo only transcribes the microphone is free again.
+    f.recordings.markTranscribing(memo.id, std::nullopt);
+    EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.startRecording"));
+    EXPECT_TRUE(f.entry(Entries::record)->enabled);
+}
+
+// The Recent entry of the memo being recorded brings the window forward at
+// the booth that records it, and leaves the selection alone.
+TEST(TrayMenuController, TheRecentEntryOfTheMemoBeingRecordedStaysWithItsBooth)
+{
+    TrayFixture f;
+    int windowRaised = 0;
+    TrayMenuController::Actions actions = TrayFixture::defaultActions();
+    actions.openMainWindow = [&windowRaised] { ++windowRaised; };
+    f.controller.reset();
+    TrayMenuController::Dependencies deps{f.tray, f.recordings};
+    deps.store = f.harness.container.get();
+    deps.coordinator = &f.coordinator;
+    deps.now = [&f] { return f.now; };
+    const auto memo = f.addRecording(QStringLiteral("Voice Memo"), 5, false);
+    f.harness.context().save();
+    TrayMenuController controller(std::move(deps), std::move(actions));
+    ActiveRecordingDescriptor active;
+    active.id = memo->id();
+    active.title = QStringLiteral("Voice Memo");
+    active.startedAt = f.now;
+    f.recordings.add(active);
+    const auto selected = f.coordinator.selection();
+    f.click(Entries::recent(0));
+    EXPECT_EQ(windowRaised, 1);
+    EXPECT_EQ(f.coordinator.selection(), selected);
+}
+
+// A start the microphone refuses because it already records reads as a
+// sentence, never as the error's case name.
+TEST(TrayMenuController, AMicrophoneAlreadyRecordingIsRefusedInWords)
+{
+    TrayFixture f;
+    f.installModel();
+    f.recorder->startError = std::make_exception_ptr(MicrophoneRecorderError(MicrophoneRecorderErrorCode::alreadyRunning));
+    f.click(Entries::record);
+    QTRY_VERIFY_WITH_TIMEOUT(f.entry(Entries::captureFailure) != nullptr, 5000);
+    EXPECT_EQ(f.entry(Entries::captureFailure)->label,
+              QStringLiteral("menubar.record.failed: pipeline.record.microphoneBusy"));
 }
 
 TEST(TrayMenuController, WithoutAPipelineFactoryRecordingStaysOff)
