@@ -537,6 +537,8 @@ void LocalModelsViewModel::setHighlight(const QString &variantID, const QString 
         return;
     m_highlighted = variantID;
     m_pushedCategory = category;
+    if (!variantID.isEmpty())
+        log().info(u"Highlighting %1", pub(variantID));
     Q_EMIT highlightChanged();
 }
 
