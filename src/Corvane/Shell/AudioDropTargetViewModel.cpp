@@ -142,6 +142,7 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
         VoiceMemoRequest request;
         request.audioURL = QUrl::fromLocalFile(job.path);
         request.title = DroppedFileName::title(job.name);
+        request.source = RecordingSource::imported;
         auto transcription = pipeline->transcribeVoiceMemo(std::move(request));
         const std::shared_ptr<Transcript> transcript = co_await std::move(transcription);
         token.throwIfCancelled();
