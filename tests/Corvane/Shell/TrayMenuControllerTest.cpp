@@ -168,7 +168,7 @@ TEST(TrayMenuController, TheEntriesFollowTheAppsStateAndWhatItCanDo)
                      "101 menubar.inProgress.button.stop",
                      QStringLiteral("102 meetings.onAir.untitled \u2014 menubar.inProgress.platform.fallback "
                                     "\u00B7 1:02:05 [off]"),
-                     "103 menubar.inProgress.button.stop", "-", "3 menubar.record.startRecording {Shift+Meta+R}", "-"}
+                     "103 menubar.inProgress.button.stop", "-", "3 menubar.record.microphoneBusy [off]", "-"}
              + recents + actions},
         {"no settings window, captions or dictation", true, false, false,
          QStringList{"3 menubar.record.startRecording {Shift+Meta+R}", "-"} + recents
@@ -188,7 +188,8 @@ TEST(TrayMenuController, TheEntriesFollowTheAppsStateAndWhatItCanDo)
             f.installModel();
         if (row.meetings) {
             f.recordings.add(meeting(QStringLiteral("Weekly sync"), QStringLiteral("Zoom"), f.now.addSecs(-65)));
-            // A voice memo is no meeting: it shows nowhere here.
+            // A voice memo is no meeting: it shows in no line here, but it
+            // (like the meetings) holds the microphone.
             ActiveRecordingDescriptor memo;
             memo.id = QUuid::createUuid();
             f.recordings.add(memo);

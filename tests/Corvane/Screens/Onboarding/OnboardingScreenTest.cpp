@@ -366,12 +366,15 @@ TEST(OnboardingScreen, TheFirstInstallFinishesTheModelStep)
 // default by being first; the model the user then picks is the default.
 TEST(OnboardingScreen, TheModelPickedIsTheDefaultOverAPrefetchedOne)
 {
-    const auto prefetched = InstalledModel::make(
-        QUuid::createUuid(), QStringLiteral("openai_whisper-small.en"), QStringLiteral("Small (English)"), 466,
-        QDateTime::currentDateTimeUtc(), QStringLiteral("openai_whisper-small.en"), std::nullopt, true);
-    Machine machine(bothAvailable, {prefetched});
+    Machine machine(bothAvailable);
     auto vm = machine.shown();
     ASSERT_EQ(vm->flowStep(), Flow::Model);
+    // The prefetch registers its model while the step shows.
+    const auto prefetched = runTask(machine.store.registerModel(
+        {QStringLiteral("openai_whisper-small.en"), QStringLiteral("Small (English)"), 466, {QStringLiteral("en")},
+         false},
+        QUrl::fromLocalFile(machine.dir.filePath(QStringLiteral("openai_whisper-small.en")))));
+    ASSERT_TRUE(prefetched->isDefault()) << "the first model registered";
     vm->models()->download(QStringLiteral("openai_whisper-tiny.en"));
     const auto defaultVariant = [&] {
         for (const auto &model : vm->models()->installedModels())
