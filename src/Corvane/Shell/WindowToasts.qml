@@ -31,9 +31,10 @@ Item {
         required property string toast
         required property QtObject viewModel
         required property bool presented
+        required property bool atBottom
         property bool wasPresented: false
-        anchors.top: toasts.atBottom ? undefined : slot.parent.top
-        anchors.bottom: toasts.atBottom ? slot.parent.bottom : undefined
+        anchors.top: slot.atBottom ? undefined : slot.parent.top
+        anchors.bottom: slot.atBottom ? slot.parent.bottom : undefined
         anchors.right: slot.parent.right
         active: slot.presented || slot.wasPresented
         onActiveChanged: slot.load()
@@ -57,26 +58,31 @@ Item {
             toast: "RouteChangeToast"
             viewModel: toasts.route
             presented: toasts.route.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "DictationErrorToast"
             viewModel: toasts.dictation
             presented: toasts.dictation.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "MemoryPressureToast"
             viewModel: toasts.memory
             presented: toasts.memory.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "AutoExportNudgeToast"
             viewModel: toasts.nudge
             presented: toasts.nudge.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "DropResultToast"
             viewModel: toasts.drop
             presented: toasts.drop.isPresented
+            atBottom: toasts.atBottom
         }
     }
 }
