@@ -503,7 +503,9 @@ void LocalModelsViewModel::startHighlight(const QString &variantID, int holdMs)
 QCoro::Task<void> LocalModelsViewModel::highlight(QString variantID, std::chrono::milliseconds hold,
                                                   CancellationToken token)
 {
-    if (m_catalog.empty() && m_installed.empty()) {
+    // A pane opened by the request may not have read the lists yet: a
+    // variant not known so far is looked for in them first.
+    if (!installedModel(variantID) && !catalogEntry(variantID)) {
         co_await reload(token);
         token.throwIfCancelled();
     }

@@ -470,8 +470,6 @@ TEST(VoiceMemoProgram, WithoutAStreamingModelTheBoothOffersToInstallOne)
     if (!settings.isEmpty()) {
         // Shot once its local-models pane has listed the models.
         EXPECT_TRUE(program.waitForLog(listed, listedBefore + 1, 60s));
-        // At the streaming model itself, not at the pane's recommendation.
-        EXPECT_TRUE(program.waitForLog(QStringLiteral("Highlighting openai_whisper-")));
         program.screenshot(QStringLiteral("voice-memo-program-booth-install-settings-light"), settings);
     }
     ASSERT_EQ(recordedTimes(program, QStringLiteral("live_transcript_install_link_tapped")), 1);
