@@ -4,6 +4,7 @@
 // own list, an expensive translation waits for confirmation (0.5 USD when no
 // threshold was ever set), a second request while one runs is refused, a
 // short answer stores nothing, and without any provider nothing is sent.
+#include "Corvane/DesignSystem/SymbolTable.h"
 #include "Corvane/Screens/Transcript/TranscriptTranslationViewModel.h"
 #include "Translation/DeepLTranslationProvider.h"
 #include "Translation/TranslationCostEstimator.h"
@@ -206,6 +207,7 @@ TEST_F(TranslationTab, TheFooterSaysWhatTheTranslationCosts)
     EXPECT_TRUE(model->costCaption().contains(QStringLiteral(" after free tier — "))) << model->costCaption().toStdString();
     EXPECT_TRUE(model->costCaptionIsPaid());
     EXPECT_EQ(model->costCaptionSymbol(), QStringLiteral("dollarsign.circle"));
+    EXPECT_TRUE(SymbolTable::resourcePath(model->costCaptionSymbol())) << "drawn, not a blank space";
 
     // With the allowance back, a short transcript is covered.
     deepL.headerCount = "0";
@@ -217,6 +219,7 @@ TEST_F(TranslationTab, TheFooterSaysWhatTheTranslationCosts)
         EXPECT_TRUE(covered->costCaption().startsWith(QStringLiteral("Free tier covers this — ")))
             << covered->costCaption().toStdString();
         EXPECT_EQ(covered->costCaptionSymbol(), QStringLiteral("leaf"));
+        EXPECT_TRUE(SymbolTable::resourcePath(covered->costCaptionSymbol()));
     }
 
     // No provider at all: no caption, nothing to press.

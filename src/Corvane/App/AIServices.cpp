@@ -34,6 +34,7 @@
 #include "Platform/Http/HttpSession.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Transcription/Selection/DiarizationEngineSelector.h"
+#include "Transcription/SpeechModels/ModelStore.h"
 
 namespace Corvane {
 
@@ -86,6 +87,20 @@ void finish(AIServices &group, UserDefaults &defaults, ModelContainer &container
     group.translationCostEstimator = std::make_shared<TranslationCostEstimator>();
 }
 
+// Puts the default model's speech translation in its slot, or says why
+// there is none.
+QCoro::Task<void> fillSpeechTranslationSlot(std::shared_ptr<TranslationProviderRouter> router,
+                                            std::shared_ptr<ModelStore> models, bool isCapableHost, QUrl modelsRoot)
+{
+    if (!models)
+        co_return;
+    auto whisper = TranslationProviderSelector::makeWhisperProvider(*models, isCapableHost, std::move(modelsRoot));
+    const TranslationProviderSelector::WhisperChoice speech = co_await std::move(whisper);
+    router->setProvider(TranslationProviderKind::whisperLocal, speech.provider);
+    if (!speech.provider)
+        router->setUnavailableReason(TranslationProviderKind::whisperLocal, speech.unavailableReason);
+}
+
 } // namespace
 
 QCoro::Task<AIServices> AIServices::production(UserDefaults &defaults, std::shared_ptr<ModelContainer> container,
@@ -104,15 +119,29 @@ QCoro::Task<AIServices> AIServices::production(UserDefaults &defaults, std::shar
     finish(group, defaults, *container,
            std::make_shared<LocalServerChatProvider>(group.localModelServer, CloudLLMChatProvider::makeSession()),
            nullptr, nullptr);
-    // The speech translation slot, once: a default model installed later is
-    // used from the next launch on.
-    auto whisper = TranslationProviderSelector::makeWhisperProvider(
-        *transcription.modelStore, transcription.isCapableHost, transcription.modelsRoot);
-    const TranslationProviderSelector::WhisperChoice speech = co_await std::move(whisper);
-    if (speech.provider)
-        group.translationRouter->setProvider(TranslationProviderKind::whisperLocal, speech.provider);
-    else
-        group.translationRouter->setUnavailableReason(TranslationProviderKind::whisperLocal, speech.unavailableReason);
+    // The speech translation slot now, and again after every change of the
+    // installed models: a model installed, removed or made the default in
+    // this session is what the translation screens offer at once.
+    auto filling = fillSpeechTranslationSlot(group.translationRouter, transcription.modelStore,
+                                             transcription.isCapableHost, transcription.modelsRoot);
+    co_await std::move(filling);
+    if (transcription.modelStore) {
+        transcription.modelStore->setChangeObserver(
+            [router = std::weak_ptr(group.translationRouter), store = std::weak_ptr(transcription.modelStore),
+             capable = transcription.isCapableHost, root = transcription.modelsRoot] {
+                const auto shared = router.lock();
+                const auto models = store.lock();
+                if (!shared || !models)
+                    return;
+                // After the change has returned to its caller.
+                QMetaObject::invokeMethod(
+                    shared.get(),
+                    [shared, models, capable, root] {
+                        [[maybe_unused]] auto refilling = fillSpeechTranslationSlot(shared, models, capable, root);
+                    },
+                    Qt::QueuedConnection);
+            });
+    }
     group.diarizationEngine = DiarizationEngineSelector::selectEngine(EngineSelectionMode::production);
     auto choosing = LiveSummaryEngineSelector::select(group.routedSummaryProvider);
     group.liveSummaryEngine = co_await std::move(choosing);

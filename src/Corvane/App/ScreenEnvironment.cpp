@@ -21,6 +21,7 @@
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Hardware/Hardware.h"
+#include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 #include "Platform/Speech/PulseSpeechAudioSource.h"
 #include "Recording/AudioDeviceCatalog.h"
 #include "Recording/FakeAudioRecorder.h"
@@ -402,6 +403,9 @@ void ScreenEnvironment::addVoiceMemoFlow()
         } else {
             services.liveTranscriber = [select = streamingSelector(memoMicrophone(app))] {
                 return realStreamingEngine(select);
+            };
+            services.streamingVariant = [&defaults = services.defaults] {
+                return LiveCaptionsSettings::resolvedStreamingVariant(Hardware::chipFamily(), defaults);
             };
         }
         return std::make_shared<VoiceMemoFlow>(std::move(services), initialTitle);

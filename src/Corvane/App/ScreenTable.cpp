@@ -38,6 +38,8 @@
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsPrereqWindowViewModel.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsSettingsViewModel.h"
+#include "Platform/Hardware/Hardware.h"
+#include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 #include "Corvane/Screens/LiveCaptions/LiveCaptionsWindowViewModel.h"
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
 #include "Corvane/Dictation/QuickDictateLauncher.h"
@@ -397,13 +399,23 @@ std::unique_ptr<ViewModel> makeDictationDetail(const ScreenContext &context, con
     return page;
 }
 
+// Opens the local models at the variant live recognition runs on.
+std::function<void()> installStreamingModel(const ScreenContext &context)
+{
+    return [&events = context.events, &defaults = context.defaults] {
+        events.post(AppEvent::openLocalModelsForVariant(
+            LiveCaptionsSettings::resolvedStreamingVariant(Hardware::chipFamily(), defaults)));
+    };
+}
+
 std::unique_ptr<ViewModel> makeMeetingDetail(const ScreenContext &context, const ScreenRequest &request)
 {
-    return std::make_unique<MeetingDetailViewModel>(
-        MeetingDetailViewModel::Services{context.store.mainContext(), context.defaults, DesktopShell::setClipboardText,
-                                         &context.navigator, std::chrono::milliseconds(250), context.meetingLive,
-                                         context.activeRecordings, transcriptPlayback(context)},
-        request.record);
+    MeetingDetailViewModel::Services services{context.store.mainContext(), context.defaults,
+                                              DesktopShell::setClipboardText, &context.navigator,
+                                              std::chrono::milliseconds(250), context.meetingLive,
+                                              context.activeRecordings, transcriptPlayback(context)};
+    services.installStreamingModel = installStreamingModel(context);
+    return std::make_unique<MeetingDetailViewModel>(std::move(services), request.record);
 }
 
 // The meeting page asked for itself (from a transcript or the library):
@@ -415,6 +427,7 @@ std::unique_ptr<ViewModel> makeMeetingPage(const ScreenContext &context, const S
                                               std::chrono::milliseconds(250), context.meetingLive,
                                               context.activeRecordings, transcriptPlayback(context)};
     services.opensCompletedTranscript = false;
+    services.installStreamingModel = installStreamingModel(context);
     return std::make_unique<MeetingDetailViewModel>(std::move(services), request.record);
 }
 

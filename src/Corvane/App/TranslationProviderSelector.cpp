@@ -35,6 +35,17 @@ QCoro::Task<TranslationProviderSelector::WhisperChoice> TranslationProviderSelec
                                 QStringLiteral("No on-device speech model is installed as the default model.")};
     }
     const std::shared_ptr<InstalledModel> &model = *found;
+    // An English-only model hears nothing but English: translating into
+    // English is all the speech slot does, so it has nothing to offer.
+    const QStringList languages = model->supportedLanguages();
+    if (model->variantID().endsWith(QLatin1String(".en"))
+        || (languages.size() == 1 && languages.front() == QLatin1String("en"))) {
+        log.info(u"Skipping WhisperTranslationProvider (the default model %1 is English only).",
+                 pub(model->variantID()));
+        co_return WhisperChoice{nullptr,
+                                QStringLiteral("The default speech model understands English only, so it cannot "
+                                               "translate. Make a multilingual model the default.")};
+    }
     const auto folder = ModelStoragePaths::variantFolder(model->folderPath(), modelsRoot);
     if (!folder) {
         log.error(u"Skipping WhisperTranslationProvider (the default model's folder name is not valid): %1",

@@ -1,5 +1,10 @@
 #include "Corvane/AppState/AppCoordinator.h"
 
+#include "Platform/Logging/Logger.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace Corvane {
 
 namespace {
@@ -27,6 +32,8 @@ void AppCoordinator::setSelection(const std::optional<SidebarDestination> &selec
 {
     if (m_selection == selection)
         return;
+    if (holdsLeaving(true, false, [this, selection] { setSelection(selection); }))
+        return;
     m_selection = selection;
     // A new destination starts at its root. The path is cleared before the
     // change is announced: a screen made for the destination may open a page
@@ -38,6 +45,12 @@ void AppCoordinator::setSelection(const std::optional<SidebarDestination> &selec
 
 void AppCoordinator::setDetailPath(const QList<ScreenRequest> &path)
 {
+    if (path == m_detailPath)
+        return;
+    const bool keepsGuarded = m_guardedPath && path.size() >= m_guardedPath->size()
+        && std::equal(m_guardedPath->begin(), m_guardedPath->end(), path.begin());
+    if (holdsLeaving(!keepsGuarded, false, [this, path] { setDetailPath(path); }))
+        return;
     assign(m_detailPath, path, [this] { Q_EMIT detailPathChanged(); });
 }
 
@@ -51,8 +64,63 @@ void AppCoordinator::popDetail()
 {
     if (m_detailPath.isEmpty())
         return;
+    if (holdsLeaving(m_guardedPath && m_detailPath.size() <= m_guardedPath->size(), false, [this] { popDetail(); }))
+        return;
     m_detailPath.removeLast();
     Q_EMIT detailPathChanged();
+}
+
+void AppCoordinator::setCaptureGuard(bool guarded)
+{
+    if (guarded == m_guardedPath.has_value())
+        return;
+    if (guarded) {
+        m_guardedPath = m_detailPath;
+        return;
+    }
+    m_guardedPath.reset();
+    // The capture ended another way: the question has nothing left to ask.
+    keepCapturing();
+}
+
+bool AppCoordinator::holdsLeaving(bool leaves, bool quits, std::function<void()> go)
+{
+    if (!leaves || !m_guardedPath)
+        return false;
+    static const Logger log = Logger::make(QStringLiteral("Navigation"));
+    log.info(u"Leaving the page that records is held for the user's answer (quitting: %1)",
+             pub(quits ? QStringLiteral("yes") : QStringLiteral("no")));
+    m_heldLeave = std::move(go);
+    m_heldLeaveQuits = quits;
+    Q_EMIT leaveQuestionChanged();
+    return true;
+}
+
+void AppCoordinator::confirmLeave()
+{
+    std::function<void()> go = std::exchange(m_heldLeave, nullptr);
+    if (!go)
+        return;
+    m_heldLeaveQuits = false;
+    m_guardedPath.reset();
+    Logger::make(QStringLiteral("Navigation")).info(u"Leaving the page that records: confirmed");
+    Q_EMIT leaveQuestionChanged();
+    go();
+}
+
+void AppCoordinator::keepCapturing()
+{
+    if (!std::exchange(m_heldLeave, nullptr))
+        return;
+    m_heldLeaveQuits = false;
+    Q_EMIT leaveQuestionChanged();
+}
+
+void AppCoordinator::requestQuit()
+{
+    if (holdsLeaving(true, true, [this] { Q_EMIT quitConfirmed(); }))
+        return;
+    Q_EMIT quitConfirmed();
 }
 
 void AppCoordinator::setPendingVoiceMemoTitle(const std::optional<QString> &title)

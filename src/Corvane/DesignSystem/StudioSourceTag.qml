@@ -2,12 +2,12 @@ import QtQuick
 import Corvane.DesignSystem
 
 // The small square tag of a recording's source: its tint with its letter cut
-// out in the palette's background. Microphone, voice note and podcast tints
-// follow the palette; Zoom, Teams and file tints are fixed.
+// out in the palette's background. Microphone, voice note, podcast and
+// dictation tints follow the palette; Zoom, Teams and file tints are fixed.
 Rectangle {
     id: tag
 
-    enum Kind { Microphone, Zoom, VoiceNote, Teams, Podcast, File }
+    enum Kind { Microphone, Zoom, VoiceNote, Teams, Podcast, File, Dictation }
 
     property int kind: StudioSourceTag.Microphone
 
@@ -23,17 +23,20 @@ Rectangle {
     readonly property string podcastName: qsTrId("studio.sourceTag.a11y.podcast")
     //% "File"
     readonly property string fileName: qsTrId("studio.sourceTag.a11y.file")
+    //% "Dictation"
+    readonly property string dictationName: qsTrId("studio.sourceTag.a11y.dictation")
 
     implicitWidth: 18
     implicitHeight: 18
     radius: StudioMetrics.radiusTag
-    color: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8"][kind]
+    color: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8",
+            StudioPalette.textDim][kind]
     Accessible.role: Accessible.StaticText
-    Accessible.name: [microphoneName, zoomName, voiceNoteName, teamsName, podcastName, fileName][kind]
+    Accessible.name: [microphoneName, zoomName, voiceNoteName, teamsName, podcastName, fileName, dictationName][kind]
 
     Text {
         anchors.centerIn: parent
-        text: ["M", "Z", "V", "T", "P", "F"][tag.kind]
+        text: ["M", "Z", "V", "T", "P", "F", "D"][tag.kind]
         font.pixelSize: 10
         font.bold: true
         font.letterSpacing: -0.2

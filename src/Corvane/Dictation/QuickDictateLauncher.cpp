@@ -59,6 +59,7 @@ QCoro::Task<void> QuickDictateLauncher::openQuickDictate()
     if (target.pid != 0 && target.pid == m_services.ownPid) {
         m_log.info(u"The active window is our own; Quick Dictate has no target.");
         target = DictationTarget();
+        target.ownWindowWasActive = true;
     }
     m_pendingTarget = target;
     co_await preflight();

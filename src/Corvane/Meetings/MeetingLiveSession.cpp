@@ -27,6 +27,7 @@ struct MeetingLiveSession::Run
     // apart), grown line by line rather than joined anew on every read.
     QString confirmed;
     QString tentative;
+    bool noRecognition = false;
 };
 
 namespace {
@@ -181,11 +182,18 @@ QCoro::Task<void> MeetingLiveSession::begin(PersistentIdentifier meeting)
         co_return;
     if (!transcriber) {
         m_log.info(u"No live recognition here: the live transcript stays empty");
+        run->noRecognition = true;
+        Q_EMIT transcriptChanged();
         co_return;
     }
     run->transcriber = transcriber;
     m_log.info(u"Live run started");
     [[maybe_unused]] auto reading = readTranscript(run, transcriber->startStreaming(std::nullopt));
+}
+
+bool MeetingLiveSession::hearsNoWords() const
+{
+    return m_run && m_run->noRecognition;
 }
 
 QCoro::Task<void> MeetingLiveSession::end(PersistentIdentifier meeting)

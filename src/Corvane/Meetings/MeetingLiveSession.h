@@ -80,6 +80,9 @@ public:
     bool isRunning() const { return bool(m_run); }
     // Confirmed text, then the tentative tail, joined by spaces.
     QString transcript() const;
+    // The run is up but nothing can recognise its words (no streaming model,
+    // no audio server): its transcript stays empty until the capture ends.
+    bool hearsNoWords() const;
 
 Q_SIGNALS:
     void runningChanged();

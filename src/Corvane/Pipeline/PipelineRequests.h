@@ -48,6 +48,9 @@ struct VoiceMemoRequest
     std::optional<DiarizationHint> hint;          // single: one speaker; multi or none: diarize
     std::shared_ptr<Recording> existingRecording; // a stored row this run completes
     std::optional<QString> language;
+    // What is stored: the user's own memo (microphone), or a file opened or
+    // dropped (imported: stored under its own kind, its voices not the user's).
+    RecordingSource source = RecordingSource::microphone;
     // Adds the caller's own records of the recording (a memo's takes, markers
     // and notes) to the run's save, so they are stored with the transcript or
     // not at all. Called once, just before the save.

@@ -22,6 +22,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioRecorder.h"
+#include "Recording/MicrophoneRecorderError.h"
 #include "Recording/RecordingBookmark.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Transcription/Selection/EngineSelector.h"
@@ -29,6 +30,7 @@
 #include "Transcription/SpeechModels/ModelStore.h"
 #include "Transcription/TranscriptionEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -344,6 +346,13 @@ QCoro::Task<void> RecordingPipeline::startRecording()
             throw std::runtime_error("no microphone recorder is available");
         auto task = m_services.recorder->start(AudioCaptureSource::microphone);
         co_await std::move(task);
+    } catch (const MicrophoneRecorderError &error) {
+        // The shared microphone records for someone else: say so in words,
+        // not with the error's case name.
+        failure = error.code() == MicrophoneRecorderErrorCode::alreadyRunning
+            //% "Another recording is using the microphone. Stop it first."
+            ? qtTrId("pipeline.record.microphoneBusy")
+            : errorDescription(error);
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }

@@ -20,7 +20,9 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::transcribeVoiceMemo(
 {
     auto run = runSingleSource(std::move(request.audioURL), std::move(request.title), std::move(request.engine),
                                request.engineID.value_or(QStringLiteral("local-whisper")), request.hint,
-                               std::move(request.existingRecording), RecordingSource::microphone,
+                               std::move(request.existingRecording),
+                               request.source == RecordingSource::imported ? RecordingSource::imported
+                                                                           : RecordingSource::microphone,
                                QStringLiteral("voiceMemo"),
                                QStringLiteral("Pipeline already in flight (voiceMemo entry); ignoring re-entry."),
                                std::move(request.language), std::move(request.beforeSave));
@@ -86,6 +88,7 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::persistSingleSource(
         m_speakers.attributeSingleSpeaker(built.segments, transaction);
     } else {
         const DiarizationEntry entry = source == RecordingSource::systemAudio ? DiarizationEntry::appAudio
+            : source == RecordingSource::imported                             ? DiarizationEntry::importedFile
                                                                               : DiarizationEntry::voiceMemo;
         auto diarization = m_speakers.diarize(audioURL, built.segments, {}, entry, transaction);
         co_await std::move(diarization);

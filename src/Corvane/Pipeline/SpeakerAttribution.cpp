@@ -238,6 +238,7 @@ std::optional<YouDetectionHeuristic> SpeakerAttribution::autoDetectYou(
     case DiarizationEntry::dictation:
     case DiarizationEntry::watchFolder:
     case DiarizationEntry::appAudio:
+    case DiarizationEntry::importedFile: // someone else's recording: no voice in it is the user's
         return std::nullopt;
     }
     if (!chosen)

@@ -119,6 +119,7 @@ Item {
     WindowToasts {
         anchors.fill: parent
         topInset: root.viewModel.showsMainInterface ? StudioMetrics.screenHeaderHeight : 0
+        atBottom: root.viewModel.showsMainInterface && root.viewModel.toastsAtBottom
         route: root.viewModel.routeChangeToast
         dictation: root.viewModel.dictationErrorToast
         memory: root.viewModel.memoryPressureToast
@@ -141,7 +142,53 @@ Item {
     Shortcut {
         objectName: "quitShortcut"
         sequence: "Ctrl+Q"
-        onActivated: Qt.quit()
+        // Asked first while a page records.
+        onActivated: root.viewModel.requestQuit()
+    }
+
+    // Leaving the page that records, or quitting, ends the capture: asked
+    // first. Escape and Keep Recording change nothing.
+    StudioAlert {
+        id: leaveAlert
+        objectName: "leaveRecordingAlert"
+        titleObjectName: "leaveRecordingTitle"
+        readonly property bool asks: root.viewModel.asksToLeave
+        onAsksChanged: {
+            if (leaveAlert.asks)
+                leaveAlert.open()
+            else
+                leaveAlert.close()
+        }
+        //% "Stop recording?"
+        title: qsTrId("shell.leaveRecording.title")
+        message: root.viewModel.leaveQuits
+                 //% "Quitting stops the recording. What was recorded so far is kept in the Queue, where you can transcribe it."
+                 ? qsTrId("shell.leaveRecording.quitMessage")
+                 //% "Leaving the recording stops it. What was recorded so far is kept in the Queue, where you can transcribe it."
+                 : qsTrId("shell.leaveRecording.message")
+        onRejected: root.viewModel.keepRecording()
+        onAccepted: root.viewModel.confirmLeave()
+        // The safe answer has the keyboard; Tab reaches the other.
+        onOpened: keepRecording.forceActiveFocus()
+
+        CorvaneButton {
+            id: keepRecording
+            objectName: "leaveRecordingKeep"
+            variant: CorvaneButton.Secondary
+            //% "Keep Recording"
+            text: qsTrId("shell.leaveRecording.keep")
+            onClicked: leaveAlert.reject()
+        }
+        CorvaneButton {
+            objectName: "leaveRecordingStop"
+            variant: CorvaneButton.Destructive
+            text: root.viewModel.leaveQuits
+                  //% "Stop and Quit"
+                  ? qsTrId("shell.leaveRecording.stopAndQuit")
+                  //% "Stop and Leave"
+                  : qsTrId("shell.leaveRecording.stopAndLeave")
+            onClicked: leaveAlert.accept()
+        }
     }
 
     // The destinations' shortcuts from the screen table (the Go shortcuts).

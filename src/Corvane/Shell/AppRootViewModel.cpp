@@ -32,9 +32,16 @@ bool hasExportPane(const ScreenRoutes &routes)
 
 } // namespace
 
+bool AppRootViewModel::toastsAtBottom() const
+{
+    const QList<ScreenRequest> &path = m_coordinator.detailPath();
+    return !path.isEmpty() && path.back().route == QLatin1String("voiceMemo");
+}
+
 AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     : ViewModel(parent)
     , m_defaults(dependencies.defaults)
+    , m_coordinator(dependencies.coordinator)
     , m_routes(dependencies.routes)
     , m_screens(dependencies.screens)
     , m_memoryPressure(std::move(dependencies.memoryPressure))
@@ -53,6 +60,8 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     , m_windowEvents(dependencies.defaults,
                      {m_openSettings, std::move(dependencies.openWindow), std::move(dependencies.dismissWindow)})
 {
+    connect(&m_coordinator, &AppCoordinator::leaveQuestionChanged, this, &AppRootViewModel::leaveQuestionChanged);
+    connect(&m_coordinator, &AppCoordinator::detailPathChanged, this, &AppRootViewModel::toastsAtBottomChanged);
     m_sidebar.setCanOpenSettings(canOpenSettings());
     connect(&m_sidebar, &SidebarViewModel::settingsRequested, this, &AppRootViewModel::openSettings);
     connect(&m_detailRouter, &DetailRouterViewModel::destinationShown, &m_sidebar,

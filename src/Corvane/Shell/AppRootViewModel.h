@@ -12,6 +12,7 @@
 // it offers the first-launch model picker when no speech model is installed,
 // until the picker has been dismissed once. Main thread.
 
+#include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Shell/AudioDropTargetViewModel.h"
 #include "Corvane/Shell/AutoExportNudgeViewModel.h"
 #include "Corvane/Shell/DetailRouterViewModel.h"
@@ -62,6 +63,12 @@ class AppRootViewModel : public Corvane::ViewModel
     // (the placeholder shows) when there is none.
     Q_PROPERTY(Corvane::ViewModel *onboarding READ onboarding NOTIFY onboardingChanged FINAL)
     Q_PROPERTY(QString onboardingComponentUrl READ onboardingComponentUrl NOTIFY onboardingChanged FINAL)
+    // Leaving the page that records (or quitting) waits for the user's answer.
+    Q_PROPERTY(bool asksToLeave READ asksToLeave NOTIFY leaveQuestionChanged FINAL)
+    Q_PROPERTY(bool leaveQuits READ leaveQuits NOTIFY leaveQuestionChanged FINAL)
+    // The shown page keeps its top-trailing corner for itself (the booth's
+    // level meters): the window's toasts stack in the bottom-trailing one.
+    Q_PROPERTY(bool toastsAtBottom READ toastsAtBottom NOTIFY toastsAtBottomChanged FINAL)
 
 public:
     struct Dependencies
@@ -115,6 +122,14 @@ public:
     ViewModel *onboarding() const { return m_onboarding.get(); }
     QString onboardingComponentUrl() const;
 
+    bool asksToLeave() const { return m_coordinator.asksToLeave(); }
+    bool leaveQuits() const { return m_coordinator.leaveQuits(); }
+    bool toastsAtBottom() const;
+    // The answers to the question, and quitting (asked first while a page records).
+    Q_INVOKABLE void confirmLeave() { m_coordinator.confirmLeave(); }
+    Q_INVOKABLE void keepRecording() { m_coordinator.keepCapturing(); }
+    Q_INVOKABLE void requestQuit() { m_coordinator.requestQuit(); }
+
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
     // Told by the view once the split view is made and in the window.
@@ -133,6 +148,8 @@ Q_SIGNALS:
     void showsMainInterfaceChanged();
     void mainInterfaceMade();
     void onboardingChanged();
+    void leaveQuestionChanged();
+    void toastsAtBottomChanged();
     // After the first-launch check has read the installed models (for tests).
     void firstLaunchModelCheckFinished(bool offeredPicker);
 
@@ -142,6 +159,7 @@ private:
     void checkFirstLaunchModelPicker();
 
     UserDefaults &m_defaults;
+    AppCoordinator &m_coordinator;
     const ScreenRoutes &m_routes;
     const ScreenContext *m_screens;
     std::unique_ptr<ViewModel> m_onboarding;

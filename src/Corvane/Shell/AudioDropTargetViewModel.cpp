@@ -160,6 +160,7 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
         VoiceMemoRequest request;
         request.audioURL = LocalPath::toUrl(job.path);
         request.title = DroppedFileName::title(shownName);
+        request.source = RecordingSource::imported;
         auto transcription = pipeline->transcribeVoiceMemo(std::move(request));
         const std::shared_ptr<Transcript> transcript = co_await std::move(transcription);
         token.throwIfCancelled();

@@ -211,8 +211,12 @@ void SidebarViewModel::stopRecording(const QString &recordingId)
 
 void SidebarViewModel::setSelection(const SidebarDestination &destination)
 {
-    if (m_coordinator.selection() == destination)
+    if (m_coordinator.selection() == destination) {
+        // The row of the destination a page is pushed over goes back to its root.
+        if (!m_coordinator.detailPath().isEmpty())
+            m_coordinator.setDetailPath({});
         return;
+    }
     m_chosen = SidebarDestination::caseName(destination.kind());
     m_coordinator.setSelection(destination);
 }
@@ -232,7 +236,7 @@ bool SidebarViewModel::choose(Case kind)
         return false;
     }
     const SidebarDestination destination = SidebarDestination::of(kind);
-    if (m_coordinator.selection() == destination)
+    if (m_coordinator.selection() == destination && m_coordinator.detailPath().isEmpty())
         return false;
     setSelection(destination);
     return true;

@@ -6,6 +6,8 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
 
+#include <algorithm>
+
 namespace Corvane {
 
 namespace {
@@ -51,6 +53,11 @@ TrayMenuEntries::Snapshot TrayMenuController::snapshot() const
     shot.capture = m_capture.state();
     shot.canRecord = m_capture.canRecord();
     shot.captureFailure = m_capture.lastFailure();
+    // The tray's own capture is not among these; every other one that still
+    // captures holds the microphone.
+    shot.microphoneBusy = std::ranges::any_of(m_deps.recordings.recordings(), [](const auto &recording) {
+        return recording.state.kind != ActiveRecordingDescriptor::State::Kind::transcribing;
+    });
     if (m_library) {
         shot.hasInstalledModel = m_library->hasInstalledModel();
         shot.recents = m_library->recents();
@@ -91,7 +98,9 @@ void TrayMenuController::toggleRecording()
 {
     switch (m_capture.state()) {
     case TrayCapture::State::ready:
-        if (m_library && m_library->hasInstalledModel()) {
+        if (m_shown.microphoneBusy) {
+            menuBarLog().info(u"MenuBar: global shortcut ignored; another capture holds the microphone");
+        } else if (m_library && m_library->hasInstalledModel()) {
             menuBarLog().info(u"MenuBar: recording started by the global shortcut");
             m_capture.start();
         } else {
@@ -117,7 +126,14 @@ void TrayMenuController::raiseMainWindow()
 void TrayMenuController::openRecent(const TrayRecentRecording &recording)
 {
     menuBarLog().info(u"MenuBar: open recent %1", priv(recording.title));
-    if (m_deps.coordinator) {
+    // A memo still recording is on the page that records it: the window
+    // comes forward there, rather than leaving that page (which would end
+    // the memo) for a list that does not hold it yet.
+    const bool stillRecording = std::ranges::any_of(m_deps.recordings.recordings(), [&](const auto &active) {
+        return active.id == recording.recordingId
+            && active.state.kind != ActiveRecordingDescriptor::State::Kind::transcribing;
+    });
+    if (m_deps.coordinator && !stillRecording) {
         if (recording.transcriptId)
             m_deps.coordinator->setPendingTranscriptID(recording.transcriptId);
         m_deps.coordinator->setSelection(SidebarDestination::of(SidebarDestination::Case::transcriptions));
@@ -141,7 +157,7 @@ void TrayMenuController::trigger(int id)
     }
     switch (id) {
     case record:
-        if (m_shown.hasInstalledModel)
+        if (m_shown.hasInstalledModel && !m_shown.microphoneBusy)
             m_capture.start();
         break;
     case stopCapture:

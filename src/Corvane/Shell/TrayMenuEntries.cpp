@@ -40,6 +40,11 @@ void addRecordControl(std::vector<TrayMenuItem> &menu, const Snapshot &snapshot)
 {
     switch (snapshot.capture) {
     case TrayCapture::State::ready:
+        if (snapshot.microphoneBusy) {
+            //% "Another recording is using the microphone"
+            menu.push_back(action(record, qtTrId("menubar.record.microphoneBusy"), false));
+            break;
+        }
         //% "Start Recording"
         menu.push_back(action(record, qtTrId("menubar.record.startRecording"),
                               snapshot.canRecord && snapshot.hasInstalledModel, snapshot.recordKeys));

@@ -83,6 +83,9 @@ struct Snapshot
     TrayCapture::State capture = TrayCapture::State::ready;
     bool canRecord = true;  // the app can make a capture pipeline
     QString captureFailure; // the last run's failure, if it failed
+    // Another capture (a memo in the booth, a meeting) holds the microphone:
+    // the menu cannot start one of its own.
+    bool microphoneBusy = false;
     bool hasInstalledModel = false;
     std::vector<TrayRecentRecording> recents;
     bool liveCaptions = false;

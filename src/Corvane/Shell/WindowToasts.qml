@@ -17,6 +17,9 @@ Item {
     required property AutoExportNudgeViewModel nudge
     required property DropResultToastViewModel drop
     property real topInset: 0
+    // Stacked in the bottom-trailing corner instead, where the shown page
+    // needs its top-trailing one (the booth's level meters).
+    property bool atBottom: false
 
     // Each toast is made the first time it is presented and kept from then
     // on: most launches present none, and the window's first frame waits for
@@ -28,8 +31,10 @@ Item {
         required property string toast
         required property QtObject viewModel
         required property bool presented
+        required property bool atBottom
         property bool wasPresented: false
-        anchors.top: slot.parent.top
+        anchors.top: slot.atBottom ? undefined : slot.parent.top
+        anchors.bottom: slot.atBottom ? slot.parent.bottom : undefined
         anchors.right: slot.parent.right
         active: slot.presented || slot.wasPresented
         onActiveChanged: slot.load()
@@ -53,26 +58,31 @@ Item {
             toast: "RouteChangeToast"
             viewModel: toasts.route
             presented: toasts.route.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "DictationErrorToast"
             viewModel: toasts.dictation
             presented: toasts.dictation.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "MemoryPressureToast"
             viewModel: toasts.memory
             presented: toasts.memory.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "AutoExportNudgeToast"
             viewModel: toasts.nudge
             presented: toasts.nudge.isPresented
+            atBottom: toasts.atBottom
         }
         ToastSlot {
             toast: "DropResultToast"
             viewModel: toasts.drop
             presented: toasts.drop.isPresented
+            atBottom: toasts.atBottom
         }
     }
 }

@@ -127,6 +127,10 @@ public:
         // resumes (a new engine each time); empty, or an engine of null: no
         // live transcript can run here.
         std::function<QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>>()> liveTranscriber{};
+        // The model variant the live transcript needs, read when the booth's
+        // install link is pressed; empty: the link opens the local models
+        // without one.
+        std::function<QString()> streamingVariant{};
     };
 
     // Whether the booth's live transcript runs: off before recording and

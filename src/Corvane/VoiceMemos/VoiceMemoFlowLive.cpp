@@ -196,8 +196,15 @@ void VoiceMemoFlow::installStreamingModel()
     // The streaming model is downloaded in the local-models settings; the
     // memo keeps recording meanwhile.
     m_services.defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("localModels"));
-    if (m_services.appEventBus)
+    if (!m_services.appEventBus)
+        return;
+    // Opened at the variant itself, shown and highlighted, rather than at a
+    // pane that recommends some other model.
+    const QString variant = m_services.streamingVariant ? m_services.streamingVariant() : QString();
+    if (variant.isEmpty())
         m_services.appEventBus->post(AppEvent::openSettings(SettingsCategory::localModels));
+    else
+        m_services.appEventBus->post(AppEvent::openLocalModelsForVariant(variant));
 }
 
 } // namespace Corvane

@@ -16,6 +16,9 @@ struct DictationTarget
     qint32 pid = 0;
     quint32 window = 0;
     QString applicationID;
+    // Not captured because the active window was one of this program's own:
+    // the user is told so rather than that no window was active.
+    bool ownWindowWasActive = false;
 
     bool isCaptured() const { return pid > 0 || window != 0; }
     bool operator==(const DictationTarget &) const = default;

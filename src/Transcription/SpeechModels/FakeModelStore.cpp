@@ -27,6 +27,7 @@ QCoro::Task<std::shared_ptr<InstalledModel>> FakeModelStore::registerModel(const
             throw ModelStoreError::duplicateVariant(entry.variantID);
     auto row = makeRow(entry, folder, m_byID.isEmpty());
     m_byID.insert(row->id(), row);
+    announceChange();
     co_return row;
 }
 
@@ -34,6 +35,7 @@ QCoro::Task<> FakeModelStore::remove(std::shared_ptr<InstalledModel> model)
 {
     if (!m_byID.remove(model->id()))
         throw ModelStoreError::notFound(model->variantID());
+    announceChange();
     co_return;
 }
 
@@ -43,6 +45,7 @@ QCoro::Task<> FakeModelStore::setDefault(std::shared_ptr<InstalledModel> model)
         throw ModelStoreError::notFound(model->variantID());
     for (auto it = m_byID.begin(); it != m_byID.end(); ++it)
         it.value()->setIsDefault(it.key() == model->id());
+    announceChange();
     co_return;
 }
 

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,9 +40,21 @@ public:
     // fails and never changes anything.
     virtual QCoro::Task<> reconcile() = 0;
 
+    // Told on the owner thread after each change of the index (a model
+    // registered, removed or made the default); empty: nobody is told.
+    void setChangeObserver(std::function<void()> observer) { m_changeObserver = std::move(observer); }
+
 protected:
     // The row registerModel adds (a new id, installed now, no checksum).
     static std::shared_ptr<InstalledModel> makeRow(const ModelCatalogEntry &entry, const QUrl &folder, bool isDefault);
+    void announceChange() const
+    {
+        if (m_changeObserver)
+            m_changeObserver();
+    }
+
+private:
+    std::function<void()> m_changeObserver;
 };
 
 } // namespace Corvane

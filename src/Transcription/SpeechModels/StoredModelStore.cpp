@@ -80,6 +80,7 @@ QCoro::Task<std::shared_ptr<InstalledModel>> StoredModelStore::registerModel(con
         m_context.deleteModel(row);
         throw;
     }
+    announceChange();
     co_return row;
 }
 
@@ -103,6 +104,7 @@ QCoro::Task<> StoredModelStore::remove(std::shared_ptr<InstalledModel> model)
                                               row->supportedLanguages()));
         throw;
     }
+    announceChange();
 }
 
 QCoro::Task<> StoredModelStore::setDefault(std::shared_ptr<InstalledModel> model)
@@ -127,6 +129,7 @@ QCoro::Task<> StoredModelStore::setDefault(std::shared_ptr<InstalledModel> model
             row->setIsDefault(flag);
         throw;
     }
+    announceChange();
 }
 
 QCoro::Task<> StoredModelStore::reconcile()

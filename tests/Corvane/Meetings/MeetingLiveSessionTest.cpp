@@ -264,6 +264,28 @@ TEST(MeetingLiveSession, WithoutRecognitionTheSummaryStillRuns)
     ASSERT_TRUE(waitUntil([&] { return !rig.summary->running; }));
 }
 
+// The page says no words will come, rather than that they will, only while
+// a run is up that has nothing to recognise them with.
+TEST(MeetingLiveSession, ARunWithoutRecognitionSaysItHearsNoWords)
+{
+    for (const bool recognises : {false, true}) {
+        SCOPED_TRACE(recognises ? "with recognition" : "without recognition");
+        auto engine = std::make_shared<ScriptedTranscriber>();
+        LiveRig rig([engine, recognises] { return readyEngine(recognises ? engine : nullptr); });
+        EXPECT_FALSE(rig.session->hearsNoWords());
+        rig.startCapture();
+        if (recognises) {
+            ASSERT_TRUE(waitUntil([&] { return engine->running; }));
+            EXPECT_FALSE(rig.session->hearsNoWords());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return rig.session->hearsNoWords(); }));
+        }
+        runTask(rig.harness.lifecycle.stop());
+        ASSERT_TRUE(waitUntil([&] { return !rig.session->isRunning(); }));
+        EXPECT_FALSE(rig.session->hearsNoWords());
+    }
+}
+
 TEST(MeetingLiveSession, ACaptureThatEndsWhileRecognitionIsChosenNeverStartsIt)
 {
     Gate chosen;

@@ -11,6 +11,7 @@
 
 #include <QList>
 
+#include <exception>
 #include <stdexcept>
 
 namespace Corvane::Testing {
@@ -89,6 +90,8 @@ class ScriptedRecorder final : public AudioRecorder
 public:
     QUrl file;
     bool failStart = false;
+    // Set: start throws this instead.
+    std::exception_ptr startError;
     bool failStop = false;
     int starts = 0;
     int stops = 0;
@@ -96,6 +99,8 @@ public:
     QCoro::Task<void> start(AudioCaptureSource) override
     {
         ++starts;
+        if (startError)
+            std::rethrow_exception(startError);
         if (failStart)
             throw std::runtime_error("the microphone is gone");
         co_return;

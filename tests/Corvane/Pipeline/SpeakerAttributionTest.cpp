@@ -141,6 +141,7 @@ TEST(SpeakerAttribution, TheUsersOwnVoiceIsFoundByTheEntrysRule)
          std::nullopt},
         {"dictation never", DiarizationEntry::dictation, {cluster(1)}, {}, std::nullopt, std::nullopt},
         {"app audio never", DiarizationEntry::appAudio, {cluster(1)}, {}, std::nullopt, std::nullopt},
+        {"an imported file never", DiarizationEntry::importedFile, {cluster(1)}, {}, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

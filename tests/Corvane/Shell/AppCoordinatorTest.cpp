@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -112,4 +115,79 @@ TEST(AppCoordinator, PendingRequestsNotifyOnlyOnAChange)
     coordinator.setPendingTranscriptID(id);
     coordinator.setPendingTranscriptID(std::nullopt);
     EXPECT_EQ(transcript.count(), 2);
+}
+
+// While the newest page holds a running capture, whatever would take that
+// page away (another destination, a shorter path, going back, quitting) is
+// held and asked about; Keep drops it, confirming carries it out. Pages
+// pushed above the guarded one come and go freely.
+TEST(AppCoordinator, LeavingAPageThatCapturesIsAskedFirst)
+{
+    struct Leave
+    {
+        const char *name;
+        std::function<void(AppCoordinator &)> leave;
+        bool quits;
+    };
+    const std::vector<Leave> cases{
+        {"another destination", [](AppCoordinator &c) { c.setSelection(at(Case::transcriptions)); }, false},
+        {"an empty path", [](AppCoordinator &c) { c.setDetailPath({}); }, false},
+        {"back", [](AppCoordinator &c) { c.popDetail(); }, false},
+        {"quitting", [](AppCoordinator &c) { c.requestQuit(); }, true},
+    };
+    for (const Leave &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppCoordinator coordinator;
+        coordinator.pushDetail({QStringLiteral("voiceMemo"), std::nullopt});
+        coordinator.setCaptureGuard(true);
+        QSignalSpy quit(&coordinator, &AppCoordinator::quitConfirmed);
+        QSignalSpy asked(&coordinator, &AppCoordinator::leaveQuestionChanged);
+
+        // Above the guarded page: nothing to ask.
+        coordinator.pushDetail({QStringLiteral("settings.microphone"), std::nullopt});
+        coordinator.popDetail();
+        EXPECT_EQ(asked.count(), 0);
+
+        c.leave(coordinator);
+        EXPECT_TRUE(coordinator.asksToLeave());
+        EXPECT_EQ(coordinator.leaveQuits(), c.quits);
+        EXPECT_EQ(coordinator.detailPath().size(), 1) << "the booth stays while the question is open";
+        EXPECT_EQ(quit.count(), 0);
+        coordinator.keepCapturing();
+        EXPECT_FALSE(coordinator.asksToLeave());
+        EXPECT_EQ(coordinator.detailPath().size(), 1);
+        EXPECT_TRUE(coordinator.isCaptureGuarded());
+
+        c.leave(coordinator);
+        coordinator.confirmLeave();
+        EXPECT_FALSE(coordinator.asksToLeave());
+        EXPECT_FALSE(coordinator.isCaptureGuarded());
+        if (c.quits) {
+            EXPECT_EQ(quit.count(), 1);
+        } else {
+            EXPECT_TRUE(coordinator.detailPath().isEmpty());
+        }
+    }
+}
+
+// Without a capture nothing is asked; a capture that ends by itself takes
+// an open question with it.
+TEST(AppCoordinator, WithoutACaptureNothingIsAsked)
+{
+    AppCoordinator coordinator;
+    QSignalSpy quit(&coordinator, &AppCoordinator::quitConfirmed);
+    coordinator.pushDetail({QStringLiteral("voiceMemo"), std::nullopt});
+    coordinator.requestQuit();
+    EXPECT_EQ(quit.count(), 1);
+    coordinator.setSelection(at(Case::queue));
+    EXPECT_TRUE(coordinator.detailPath().isEmpty());
+    EXPECT_FALSE(coordinator.asksToLeave());
+
+    coordinator.pushDetail({QStringLiteral("voiceMemo"), std::nullopt});
+    coordinator.setCaptureGuard(true);
+    coordinator.setSelection(at(Case::home));
+    ASSERT_TRUE(coordinator.asksToLeave());
+    coordinator.setCaptureGuard(false);
+    EXPECT_FALSE(coordinator.asksToLeave());
+    EXPECT_EQ(coordinator.selection(), at(Case::queue)) << "the held choice is dropped, not carried out";
 }

@@ -37,6 +37,7 @@ struct Runs
         QString path;
         QString title;
         QByteArray bytes;
+        RecordingSource source;
     };
     std::vector<Run> runs;
     int inFlight = 0;
@@ -57,7 +58,7 @@ public:
     {
         QFile file(request.audioURL.toLocalFile());
         file.open(QIODevice::ReadOnly);
-        m_runs.runs.push_back({LocalPath::fromUrl(request.audioURL), request.title, file.readAll()});
+        m_runs.runs.push_back({LocalPath::fromUrl(request.audioURL), request.title, file.readAll(), request.source});
         m_runs.mostInFlight = std::max(m_runs.mostInFlight, ++m_runs.inFlight);
         QTimer timer;
         timer.setSingleShot(true);
@@ -125,6 +126,9 @@ TEST(AudioDropTarget, FilesRunOneAfterAnotherAndTheToastFollowsEachOutcome)
     ASSERT_EQ(h.runs.runs.size(), 2u);
     EXPECT_EQ(h.runs.runs[0].title, QStringLiteral("Talk"));
     EXPECT_EQ(h.runs.runs[1].title, QStringLiteral("b"));
+    // Someone else's file: stored as an import, not as the user's memo.
+    EXPECT_EQ(h.runs.runs[0].source, RecordingSource::imported);
+    EXPECT_EQ(h.runs.runs[1].source, RecordingSource::imported);
     EXPECT_EQ(h.runs.mostInFlight, 1);
     // Files readable in place are transcribed where they are; nothing copied.
     EXPECT_EQ(h.runs.runs[0].path, h.dir.filePath(QStringLiteral("in/Talk.MP3")));

@@ -108,6 +108,26 @@ TEST(Sidebar, AFlagSwitchedOffMarksTheRowAndIgnoresItsChoice)
     EXPECT_EQ(sidebar.selectedDestination(), QStringLiteral("home"));
 }
 
+// A page pushed over a destination (a transcript over Transcriptions, the
+// booth over Home): that destination's row goes back to its root.
+TEST(Sidebar, TheSelectedRowReturnsFromAPushedPageToItsRoot)
+{
+    TestUserDefaults defaults;
+    AppCoordinator coordinator;
+    SidebarViewModel sidebar(coordinator, *defaults, ScreenTable::routes());
+    for (const char *destination : {"home", "transcriptions"}) {
+        SCOPED_TRACE(destination);
+        const QString name = QString::fromLatin1(destination);
+        sidebar.select(name);
+        coordinator.pushDetail({QStringLiteral("transcript"), std::nullopt});
+        ASSERT_EQ(coordinator.detailPath().size(), 1);
+        EXPECT_TRUE(sidebar.select(name));
+        EXPECT_TRUE(coordinator.detailPath().isEmpty());
+        EXPECT_EQ(sidebar.selectedDestination(), name);
+        EXPECT_FALSE(sidebar.select(name)) << "at the root already";
+    }
+}
+
 TEST(Sidebar, SelectionMarksAndTheDetailColumnFollowTheCoordinator)
 {
     TestUserDefaults defaults;

@@ -12,6 +12,7 @@
 #include "Models/InstalledModel.h"
 #include "Models/RecordingSource.h"
 #include "Platform/Tray/StatusNotifierTray.h"
+#include "Recording/MicrophoneRecorderError.h"
 
 #include "support/LogCapture.h"
 #include "support/StatusNotifierHost.h"
@@ -167,7 +168,7 @@ TEST(TrayMenuController, TheEntriesFollowTheAppsStateAndWhatItCanDo)
                      "101 menubar.inProgress.button.stop",
                      QStringLiteral("102 meetings.onAir.untitled \u2014 menubar.inProgress.platform.fallback "
                                     "\u00B7 1:02:05 [off]"),
-                     "103 menubar.inProgress.button.stop", "-", "3 menubar.record.startRecording {Shift+Meta+R}", "-"}
+                     "103 menubar.inProgress.button.stop", "-", "3 menubar.record.microphoneBusy [off]", "-"}
              + recents + actions},
         {"no settings window, captions or dictation", true, false, false,
          QStringList{"3 menubar.record.startRecording {Shift+Meta+R}", "-"} + recents
@@ -187,7 +188,8 @@ TEST(TrayMenuController, TheEntriesFollowTheAppsStateAndWhatItCanDo)
             f.installModel();
         if (row.meetings) {
             f.recordings.add(meeting(QStringLiteral("Weekly sync"), QStringLiteral("Zoom"), f.now.addSecs(-65)));
-            // A voice memo is no meeting: it shows nowhere here.
+            // A voice memo is no meeting: it shows in no line here, but it
+            // (like the meetings) holds the microphone.
             ActiveRecordingDescriptor memo;
             memo.id = QUuid::createUuid();
             f.recordings.add(memo);
@@ -386,6 +388,70 @@ TEST(TrayMenuController, AFailedRecordingSaysSoAndAnotherPressTriesAgain)
     EXPECT_EQ(f.made, 2);
     EXPECT_EQ(f.entry(Entries::captureFailure), nullptr);
     EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.recording"));
+}
+
+// While a memo records in the booth (or a meeting captures) the microphone
+// is taken: the menu offers no start of its own, and says why.
+TEST(TrayMenuController, AnotherCaptureHoldingTheMicrophoneOffersNoStart)
+{
+    TrayFixture f;
+    f.installModel();
+    ActiveRecordingDescriptor memo;
+    memo.id = QUuid::createUuid();
+    memo.title = QStringLiteral("Voice Memo");
+    memo.startedAt = f.now;
+    f.recordings.add(memo);
+    ASSERT_NE(f.entry(Entries::record), nullptr);
+    EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.microphoneBusy"));
+    EXPECT_FALSE(f.entry(Entries::record)->enabled);
+    f.click(Entries::record);
+    f.controller->toggleRecording();
+    EXPECT_EQ(f.made, 0) << "no capture is tried while the microphone is taken";
+
+    // Once the memo only transcribes the microphone is free again.
+    f.recordings.markTranscribing(memo.id, std::nullopt);
+    EXPECT_EQ(f.entry(Entries::record)->label, QStringLiteral("menubar.record.startRecording"));
+    EXPECT_TRUE(f.entry(Entries::record)->enabled);
+}
+
+// The Recent entry of the memo being recorded brings the window forward at
+// the booth that records it, and leaves the selection alone.
+TEST(TrayMenuController, TheRecentEntryOfTheMemoBeingRecordedStaysWithItsBooth)
+{
+    TrayFixture f;
+    int windowRaised = 0;
+    TrayMenuController::Actions actions = TrayFixture::defaultActions();
+    actions.openMainWindow = [&windowRaised] { ++windowRaised; };
+    f.controller.reset();
+    TrayMenuController::Dependencies deps{f.tray, f.recordings};
+    deps.store = f.harness.container.get();
+    deps.coordinator = &f.coordinator;
+    deps.now = [&f] { return f.now; };
+    const auto memo = f.addRecording(QStringLiteral("Voice Memo"), 5, false);
+    f.harness.context().save();
+    TrayMenuController controller(std::move(deps), std::move(actions));
+    ActiveRecordingDescriptor active;
+    active.id = memo->id();
+    active.title = QStringLiteral("Voice Memo");
+    active.startedAt = f.now;
+    f.recordings.add(active);
+    const auto selected = f.coordinator.selection();
+    f.click(Entries::recent(0));
+    EXPECT_EQ(windowRaised, 1);
+    EXPECT_EQ(f.coordinator.selection(), selected);
+}
+
+// A start the microphone refuses because it already records reads as a
+// sentence, never as the error's case name.
+TEST(TrayMenuController, AMicrophoneAlreadyRecordingIsRefusedInWords)
+{
+    TrayFixture f;
+    f.installModel();
+    f.recorder->startError = std::make_exception_ptr(MicrophoneRecorderError(MicrophoneRecorderErrorCode::alreadyRunning));
+    f.click(Entries::record);
+    QTRY_VERIFY_WITH_TIMEOUT(f.entry(Entries::captureFailure) != nullptr, 5000);
+    EXPECT_EQ(f.entry(Entries::captureFailure)->label,
+              QStringLiteral("menubar.record.failed: pipeline.record.microphoneBusy"));
 }
 
 TEST(TrayMenuController, WithoutAPipelineFactoryRecordingStaysOff)

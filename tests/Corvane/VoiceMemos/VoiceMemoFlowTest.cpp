@@ -877,6 +877,21 @@ TEST(VoiceMemoFlow, AStartTheRecorderRefusesSaysWhy)
     EXPECT_TRUE(flow->captureErrorDetail().isEmpty());
 }
 
+// The link opens the local models at the streaming model's variant when
+// the flow knows it, so the pane shows and highlights that one.
+TEST(VoiceMemoFlow, TheInstallStreamingLinkOpensTheLocalModelsAtTheStreamingVariant)
+{
+    FlowHarness h;
+    auto services = h.services();
+    services.streamingVariant = [] { return QStringLiteral("openai_whisper-small.en"); };
+    auto flow = std::make_unique<VoiceMemoFlow>(std::move(services));
+    auto events = h.bus.subscribe();
+    flow->installStreamingModel();
+    EXPECT_EQ(events.tryReceive(), AppEvent::openLocalModelsForVariant(QStringLiteral("openai_whisper-small.en")));
+    EXPECT_EQ(h.bus.takeLocalModelsVariant(), QStringLiteral("openai_whisper-small.en"))
+        << "kept for the pane the request opens";
+}
+
 // The booth's install link is counted once with where it was tapped, and
 // opens the local-models settings, where the streaming model is downloaded.
 TEST(VoiceMemoFlow, TheInstallStreamingLinkIsCountedAndOpensTheLocalModels)

@@ -46,6 +46,8 @@ using namespace std::chrono_literals;
 [[nodiscard]] inline bool quitProgram(ScreenProgram &program)
 {
     const qint64 pid = program.processId();
+    const QString held = QStringLiteral("Leaving the page that records is held");
+    const int heldBefore = int(program.log().count(held));
     program.press(QStringLiteral("ctrl+q"));
     const auto ended = [pid] {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -55,6 +57,13 @@ using namespace std::chrono_literals;
         const qsizetype close = line.lastIndexOf(')');
         return close >= 0 && line.mid(close + 2, 1) == "Z";
     };
+    // While a memo records the window asks first; the user answers Stop and
+    // Quit (the button after Keep Recording, which has the keyboard).
+    const auto asked = [&] { return int(program.log().count(held)) > heldBefore; };
+    if (waitUntil([&] { return ended() || asked(); }, 30s) && !ended() && asked()) {
+        program.press(QStringLiteral("Tab"));
+        program.press(QStringLiteral("space"));
+    }
     // Its last lines (what it kept as it ended) are read once it has gone.
     const bool done = waitUntil(ended, 30s) && program.waitForExit(10s);
     if (!done)

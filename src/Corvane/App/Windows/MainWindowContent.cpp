@@ -9,6 +9,7 @@
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
+#include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/Shell/AppRootViewModel.h"
 #include "Corvane/Shell/GlobalShortcutListener.h"
 #include "Corvane/Shell/QuickMeetingToastPanelHost.h"
@@ -54,6 +55,11 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
     , m_screens(std::make_unique<ScreenEnvironment>(m_services))
 {
     m_screens->setWindowOpener(openWindow);
+    // Quitting is asked about first while a page records; the answer ends
+    // the program from here, after the event that confirmed it.
+    if (AppCoordinator *coordinator = m_services->lifecycle.appCoordinator.get())
+        connect(coordinator, &AppCoordinator::quitConfirmed, QCoreApplication::instance(), &QCoreApplication::quit,
+                Qt::QueuedConnection);
     std::function<void()> openSettings;
     const ScreenRoute *settings = m_screens->routes().find(QStringLiteral("settings"));
     if (openWindow && settings && settings->hasScreen())
@@ -118,7 +124,12 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             launcher && quickDictate && quickDictate->hasScreen()) {
             actions.openQuickDictate = [launcher] { [[maybe_unused]] auto task = launcher->openQuickDictate(); };
         }
-        actions.quit = [] { QCoreApplication::quit(); };
+        // Asked in the window first while a page records there.
+        actions.quit = [coordinator = m_services->lifecycle.appCoordinator.get(), raise = actions.openMainWindow] {
+            coordinator->requestQuit();
+            if (coordinator->asksToLeave() && raise)
+                raise();
+        };
         // The hints are the chords really heard; none while one is not.
         actions.globalKeys = [this](GlobalShortcut shortcut) {
             return m_shortcuts && m_shortcuts->isListening(shortcut) ? m_shortcuts->activeChord(shortcut).portableText()

@@ -508,14 +508,21 @@ void DictationSettingsViewModel::setEngineRows(const std::set<QString> &notInsta
     std::vector<RowListModel::Row> rows;
     for (const EngineOption &option : engineOptions()) {
         const QString id = QString::fromLatin1(option.id);
+        QString title = qtTrId(option.titleId);
         QString reason;
-        if (notInstalled.count(id))
+        if (notInstalled.count(id) && id == QLatin1String(kDefaultDictationEngineID)) {
+            // The engine nobody chose: without its own model it is simply the
+            // model the user installed, which is nothing to warn about.
+            //% "Your default model (on this computer)"
+            title = qtTrId("dictation.engine.local.defaultModel");
+        } else if (notInstalled.count(id)) {
             //% "Not installed: dictation uses the default model"
             reason = qtTrId("dictation.engine.unavailable.notInstalled");
-        else if (noKey.count(id))
+        } else if (noKey.count(id)) {
             //% "No API key: dictation uses the default model"
             reason = qtTrId("dictation.engine.unavailable.noKey");
-        rows.push_back({id, {id, qtTrId(option.titleId), option.key.has_value(), reason.isEmpty(), reason}});
+        }
+        rows.push_back({id, {id, title, option.key.has_value(), reason.isEmpty(), reason}});
     }
     m_engines.setRows(std::move(rows));
     Q_EMIT engineWarningChanged();

@@ -50,17 +50,9 @@ QString durationLabel(double seconds)
 {
     if (!(seconds > 0) || !std::isfinite(seconds))
         return {};
-    // The pattern follows the rounded length, so 3599.6 s reads 1:00:00.
-    const auto whole = static_cast<qint64>(std::llround(seconds));
-    const qint64 hours = whole / 3600;
-    const qint64 minutes = (whole % 3600) / 60;
-    const qint64 secs = whole % 60;
-    if (hours > 0)
-        return QStringLiteral("%1:%2:%3")
-            .arg(hours)
-            .arg(minutes, 2, 10, QLatin1Char('0'))
-            .arg(secs, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(minutes).arg(secs, 2, 10, QLatin1Char('0'));
+    // Whole seconds as every other length and clock of the app reads it, so
+    // a card, a list row, the ready screen and the transcript agree.
+    return durationText(seconds);
 }
 
 Source sourceOf(const Transcript &transcript)
@@ -72,6 +64,18 @@ Source sourceOf(const Transcript &transcript)
         return Source::zoom;
     if (platform == QLatin1String("teams"))
         return Source::teams;
+    if (recording && !meeting) {
+        switch (recording->source()) {
+        case RecordingSource::dictation:
+            return Source::dictation;
+        case RecordingSource::imported:
+            return Source::file;
+        case RecordingSource::microphone:
+        case RecordingSource::systemAudio:
+        case RecordingSource::mixed:
+            break;
+        }
+    }
     return Source::microphone;
 }
 

@@ -22,10 +22,10 @@ namespace HomeRecentCards {
 inline constexpr int kLimit = 4;
 
 // Card sources, as StudioSourceTag's kinds.
-enum class Source { microphone = 0, zoom = 1, teams = 3 };
+enum class Source { microphone = 0, zoom = 1, teams = 3, file = 5, dictation = 6 };
 
-// "" for no length (0, negative, NaN); else the whole seconds (halves away
-// from zero) as m:ss, or h:mm:ss from one hour of rounded length.
+// "" for no length (0, negative, NaN); else durationText: whole seconds,
+// the fraction dropped, as m:ss, or h:mm:ss from one hour on.
 QString durationLabel(double seconds);
 // How long ago, as every list shows it (Platform/RelativeWhen.h).
 using Corvane::RelativeWhen;

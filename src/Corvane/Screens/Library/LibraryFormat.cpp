@@ -111,6 +111,12 @@ QString statusLabel(int sourceKind)
     case HomeRecentCards::Source::teams:
         //% "Teams meeting"
         return qtTrId("transcriptions.status.teams");
+    case HomeRecentCards::Source::dictation:
+        //% "Dictation"
+        return qtTrId("transcriptions.status.dictation");
+    case HomeRecentCards::Source::file:
+        //% "Imported file"
+        return qtTrId("transcriptions.status.file");
     case HomeRecentCards::Source::microphone:
         break;
     }

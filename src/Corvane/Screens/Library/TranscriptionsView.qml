@@ -268,8 +268,8 @@ StudioScreen {
                     duration: rowCell.duration
                     fileSize: rowCell.fileSize
                     isTranscribed: rowCell.isTranscribed
-                    sourceLetter: ["M", "Z", "V", "T", "P", "F"][rowCell.source]
-                    sourceColor: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8"][rowCell.source]
+                    sourceLetter: ["M", "Z", "V", "T", "P", "F", "D"][rowCell.source]
+                    sourceColor: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8", StudioPalette.textDim][rowCell.source]
                     seed: rowCell.seed
                     showsActions: false
                     onTapped: screen.viewModel.open(rowCell.transcriptId)

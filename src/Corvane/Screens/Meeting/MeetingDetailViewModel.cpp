@@ -438,6 +438,17 @@ QString MeetingDetailViewModel::liveTranscript() const
     return isCapturing() ? m_services.live->transcript() : QString();
 }
 
+bool MeetingDetailViewModel::liveTranscriptUnavailable() const
+{
+    return isCapturing() && m_services.live->hearsNoWords();
+}
+
+void MeetingDetailViewModel::installStreamingModel()
+{
+    if (m_services.installStreamingModel)
+        m_services.installStreamingModel();
+}
+
 std::optional<std::optional<double>> MeetingDetailViewModel::transcribingState() const
 {
     if (!m_services.activeRecordings || !m_record)

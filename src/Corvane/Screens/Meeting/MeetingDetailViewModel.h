@@ -80,6 +80,8 @@ class MeetingDetailViewModel : public Corvane::ViewModel
     // While this meeting's capture runs: its recognised words so far.
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY liveTranscriptChanged FINAL)
     Q_PROPERTY(QString liveTranscript READ liveTranscript NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(bool liveTranscriptUnavailable READ liveTranscriptUnavailable NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(bool canInstallStreamingModel READ canInstallStreamingModel CONSTANT FINAL)
     // While a capture of this meeting is transcribed: the page waits. The
     // progress is -1 while the capture reports none.
     Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY transcribingChanged FINAL)
@@ -141,6 +143,8 @@ public:
         // Whether a completed meeting hands over to its transcript screen
         // (the sidebar's meeting); false keeps the meeting page shown.
         bool opensCompletedTranscript = true;
+        // Opens where the streaming model is installed; empty offers no link.
+        std::function<void()> installStreamingModel{};
     };
 
     MeetingDetailViewModel(Services services, std::optional<PersistentIdentifier> meeting, QObject *parent = nullptr);
@@ -161,6 +165,10 @@ public:
     // finite progress.
     static QString progressText(std::optional<double> progress);
     QString liveTranscript() const;
+    // The capture runs but no words can be recognised while it does.
+    bool liveTranscriptUnavailable() const;
+    bool canInstallStreamingModel() const { return bool(m_services.installStreamingModel); }
+    Q_INVOKABLE void installStreamingModel();
     QString displayMode() const;
     void setDisplayMode(const QString &mode);
     QString effectiveDisplayMode() const;

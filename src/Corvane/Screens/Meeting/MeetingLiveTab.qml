@@ -122,9 +122,39 @@ Item {
                     textFormat: Text.PlainText
                     font: StudioFont.sans(14)
                     color: tab.viewModel.liveTranscript.length > 0 ? StudioPalette.text : StudioPalette.textDim
-                    text: tab.viewModel.liveTranscript.length > 0 ? tab.viewModel.liveTranscript
-                                                                  //% "Words appear here as they are recognised."
-                                                                  : qsTrId("meeting.liveTab.transcript.empty")
+                    text: tab.viewModel.liveTranscript.length > 0
+                          ? tab.viewModel.liveTranscript
+                          : tab.viewModel.liveTranscriptUnavailable
+                            //% "No streaming model is installed, so no words appear while the meeting records. The transcript is made when it ends."
+                            ? qsTrId("meeting.liveTab.transcript.unavailable")
+                            //% "Words appear here as they are recognised."
+                            : qsTrId("meeting.liveTab.transcript.empty")
+                }
+                StudioText {
+                    id: installLink
+                    objectName: "meetingInstallStreamingLink"
+                    visible: tab.viewModel.liveTranscriptUnavailable && tab.viewModel.canInstallStreamingModel
+                    activeFocusOnTab: visible
+                    font.family: StudioFont.sans(13).family
+                    font.pixelSize: 13
+                    font.underline: true
+                    color: StudioPalette.accent
+                    //% "Install the streaming model"
+                    text: qsTrId("meeting.liveTab.transcript.install")
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    Accessible.onPressAction: tab.viewModel.installStreamingModel()
+                    Keys.onSpacePressed: tab.viewModel.installStreamingModel()
+                    Keys.onReturnPressed: tab.viewModel.installStreamingModel()
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor // qmllint disable
+                        onClicked: tab.viewModel.installStreamingModel()
+                    }
+                    StudioFocusRing {
+                        controlRadius: 2
+                        visible: installLink.activeFocus
+                    }
                 }
             }
 

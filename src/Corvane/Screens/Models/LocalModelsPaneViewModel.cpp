@@ -99,15 +99,23 @@ LocalModelsPaneViewModel::LocalModelsPaneViewModel(Services services, AppEventBu
     if (!events)
         return;
     // One request at a time: the next waits until the hold of this one is over.
-    follow([this, channel = events->subscribe()](CancellationToken token) -> QCoro::Task<void> {
+    // The request that opened this pane came before it subscribed: it goes first.
+    AsyncChannel<AppEvent> channel = events->subscribe();
+    std::optional<QString> opening = events->takeLocalModelsVariant();
+    follow([this, events, opening = std::move(opening),
+            channel = std::move(channel)](CancellationToken token) -> QCoro::Task<void> {
+        if (opening)
+            co_await highlight(*opening, std::chrono::seconds(2), token);
         while (true) {
             auto next = channel.next(token);
             std::optional<AppEvent> event = co_await std::move(next);
             token.throwIfCancelled();
             if (!event)
                 co_return;
-            if (const auto *open = event->as<AppEvent::OpenLocalModelsForVariant>())
+            if (const auto *open = event->as<AppEvent::OpenLocalModelsForVariant>()) {
+                events->takeLocalModelsVariant(); // seen here: no later pane shows it again
                 co_await highlight(open->variantID, std::chrono::seconds(2), token);
+            }
         }
     });
 }

@@ -10,8 +10,8 @@
 //
 // While the pane lives it follows the application's requests to show a
 // variant (openLocalModelsForVariant), one at a time: each highlights the
-// variant for two seconds; a request posted before the pane existed is not
-// seen.
+// variant for two seconds. The last request that no pane saw (the one that
+// opened the settings window at this pane) is shown first.
 //
 // The search drops whitespace at both ends (only whitespace filters
 // nothing) and matches names, variant ids and the category's title without

@@ -508,7 +508,9 @@ void LocalModelsViewModel::startHighlight(const QString &variantID, int holdMs)
 QCoro::Task<void> LocalModelsViewModel::highlight(QString variantID, std::chrono::milliseconds hold,
                                                   CancellationToken token)
 {
-    if (m_catalog.empty() && m_installed.empty()) {
+    // A pane opened by the request may not have read the lists yet: a
+    // variant not known so far is looked for in them first.
+    if (!installedModel(variantID) && !catalogEntry(variantID)) {
         co_await reload(token);
         token.throwIfCancelled();
     }
@@ -542,6 +544,8 @@ void LocalModelsViewModel::setHighlight(const QString &variantID, const QString 
         return;
     m_highlighted = variantID;
     m_pushedCategory = category;
+    if (!variantID.isEmpty())
+        log().info(u"Highlighting %1", pub(variantID));
     Q_EMIT highlightChanged();
 }
 

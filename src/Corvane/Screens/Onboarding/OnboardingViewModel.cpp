@@ -76,6 +76,7 @@ OnboardingViewModel::OnboardingViewModel(Services services, QObject *parent)
         if (errorMessage().isEmpty())
             m_models.clearError();
     });
+    connect(&m_models, &LocalModelsViewModel::downloadFinished, this, &OnboardingViewModel::onDownloadFinished);
     if (m_services.prefetcher)
         connect(m_services.prefetcher, &StreamingModelPrefetcher::stateChanged, this,
                 &OnboardingViewModel::prefetchChanged);
@@ -350,6 +351,20 @@ void OnboardingViewModel::onInstalledChanged()
     m_noModel = noModel;
     if (firstInstall && m_flowStep == FlowStep::Model && !m_completed && !m_finishAfterInstall.isActive())
         m_finishAfterInstall.start();
+}
+
+void OnboardingViewModel::onDownloadFinished(const QString &variantID)
+{
+    // The model picked here is the one recordings use. The background
+    // streaming download may have been registered first and so have become
+    // the default without anyone choosing it.
+    const auto &installed = m_models.installedModels();
+    const auto picked = std::find_if(installed.begin(), installed.end(),
+                                     [&](const auto &model) { return model && model->variantID() == variantID; });
+    if (picked == installed.end() || (*picked)->isDefault())
+        return;
+    log().info(u"The model picked during onboarding becomes the default: %1", pub(variantID));
+    m_models.setDefault(variantID);
 }
 
 void OnboardingViewModel::setState(PermissionStep step, RowState state)

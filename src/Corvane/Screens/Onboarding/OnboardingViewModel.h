@@ -145,6 +145,7 @@ private:
     void capture(const QString &event);
     void announce(const QString &text);
     void onInstalledChanged();
+    void onDownloadFinished(const QString &variantID);
 
     Services m_services;
     LocalModelsViewModel m_models;

@@ -8,7 +8,8 @@ import Corvane.Screens
 
 // The sheet in front of dictation or meeting capture until this desktop
 // offers what the feature needs: where each requirement stands, how to fix a
-// missing one, "Open Help" (asks first) and "Check Again"; Done once all is
+// missing one, "Allow…" for what was never asked for, "Open Help" (asks
+// first) and "Check Again" once asked; Done once all is
 // there. A status that needs a restart offers Quit and Reopen, or Later.
 // Each opening reads the statuses afresh.
 StudioSheet {
@@ -99,14 +100,18 @@ StudioSheet {
                     id: requirement
                     required property var modelData
                     readonly property bool ok: requirement.modelData.granted
+                    // Never asked for: nothing is known of it yet, so nothing is missing.
+                    readonly property bool unasked: !requirement.ok && !requirement.modelData.asked
                     objectName: "requirement_" + requirement.modelData.kind
                     Layout.fillWidth: true
                     spacing: 10
                     StudioSymbol {
                         Layout.alignment: Qt.AlignTop // qmllint disable
-                        name: requirement.ok ? "checkmark.circle.fill" : "exclamationmark.triangle"
+                        name: requirement.ok ? "checkmark.circle.fill"
+                                             : requirement.unasked ? "questionmark.circle" : "exclamationmark.triangle"
                         size: 16
-                        color: requirement.ok ? StudioPalette.green : SystemColorToken.orange
+                        color: requirement.ok ? StudioPalette.green
+                                              : requirement.unasked ? StudioPalette.textDim : SystemColorToken.orange
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -123,7 +128,10 @@ StudioSheet {
                             wrapMode: Text.WordWrap
                             font: StudioFont.sans(12)
                             color: StudioPalette.textDim
-                            text: sheet.requirementFix(requirement.modelData.kind)
+                            text: requirement.unasked
+                                  //% "Not allowed yet. Corvane checks it and records system audio only once you allow it."
+                                  ? qsTrId("permissions.requirement.unasked")
+                                  : sheet.requirementFix(requirement.modelData.kind)
                         }
                     }
                 }
@@ -183,17 +191,23 @@ StudioSheet {
                 Layout.alignment: Qt.AlignHCenter // qmllint disable
                 visible: !sheet.granted && !sheet.restart
                 systemImage: "gear"
+                // Named by what it does: it asks for what was never asked
+                // for, and opens the help only for what is still missing.
                 text: sheet.dictation
                       //% "Enable and Open Help"
                       ? qsTrId("permissions.inputMonitoring.openSystemSettings")
-                      //% "Open Help"
-                      : qsTrId("permissions.screenRecording.openSystemSettings")
+                      : sheet.viewModel && sheet.viewModel.needsAsking
+                        //% "Allow System Audio"
+                        ? qsTrId("permissions.screenRecording.allow")
+                        //% "Open Help"
+                        : qsTrId("permissions.screenRecording.openSystemSettings")
                 onClicked: sheet.viewModel.requestOrOpenSettings()
             }
             CorvaneButton {
                 objectName: "gateRecheck"
                 Layout.alignment: Qt.AlignHCenter // qmllint disable
-                visible: !sheet.granted && !sheet.restart
+                // A check of what was never asked for would read the same.
+                visible: !sheet.granted && !sheet.restart && sheet.viewModel !== null && !sheet.viewModel.needsAsking
                 enabled: sheet.viewModel !== null && !sheet.viewModel.isChecking
                 variant: CorvaneButton.Secondary
                 systemImage: "arrow.clockwise"

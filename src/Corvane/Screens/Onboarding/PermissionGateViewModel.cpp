@@ -41,8 +41,14 @@ QVariantList PermissionGateViewModel::requirements() const
     const auto all = kinds(m_gate);
     for (size_t i = 0; i < all.size(); ++i)
         list << QVariantMap{{QStringLiteral("kind"), caseName(all[i])},
-                            {QStringLiteral("granted"), m_statuses[i] == PermissionStatus::granted}};
+                            {QStringLiteral("granted"), m_statuses[i] == PermissionStatus::granted},
+                            {QStringLiteral("asked"), m_statuses[i] != PermissionStatus::notDetermined}};
     return list;
+}
+
+bool PermissionGateViewModel::needsAsking() const
+{
+    return std::ranges::find(m_statuses, PermissionStatus::notDetermined) != m_statuses.end();
 }
 
 void PermissionGateViewModel::check()

@@ -11,7 +11,9 @@
 // the first read returns; reads may overlap and the last to finish stands.
 //
 // requirements: one map per requirement with "kind" (the permission's case
-// name) and "granted". Main thread.
+// name), "granted", and "asked" (false while it was never asked for, which
+// says nothing about the desktop: no read probes it before the request).
+// Main thread.
 
 #include "Permissions/PermissionKind.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -34,6 +36,8 @@ class PermissionGateViewModel : public Corvane::ViewModel
     Q_PROPERTY(Status status READ status NOTIFY statusChanged FINAL)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY isCheckingChanged FINAL)
     Q_PROPERTY(QVariantList requirements READ requirements NOTIFY statusChanged FINAL)
+    // Some requirement was never asked for: asking is what the sheet offers.
+    Q_PROPERTY(bool needsAsking READ needsAsking NOTIFY statusChanged FINAL)
 
 public:
     enum class Gate { InputMonitoring, ScreenRecording };
@@ -48,6 +52,7 @@ public:
     Status status() const { return m_status; }
     bool isChecking() const { return m_checking > 0; }
     QVariantList requirements() const;
+    bool needsAsking() const;
 
     // What the gate waits for, in the order shown.
     static std::vector<PermissionKind> kinds(Gate gate);

@@ -88,7 +88,7 @@ QCoro::Task<QString> transcribeAgain(std::function<QCoro::Task<DictationEngineCh
     co_return text.isEmpty() ? liveText : text;
 }
 
-QString pasteFailureReason(const PasteError &error)
+QString pasteFailureReason(const PasteError &error, const DictationTarget &target)
 {
     switch (error.code()) {
     case PasteErrorCode::targetAppGone:
@@ -103,6 +103,9 @@ QString pasteFailureReason(const PasteError &error)
     case PasteErrorCode::noTarget:
         break;
     }
+    if (target.ownWindowWasActive)
+        //% "Corvane's own window was active when Quick Dictate opened; nothing was pasted. Switch to the window to type into first."
+        return qtTrId("dictation.quickDictate.failure.ownWindow");
     //% "No window was active when Quick Dictate opened; nothing was pasted."
     return qtTrId("dictation.quickDictate.failure.noTarget");
 }
@@ -280,9 +283,10 @@ void QuickDictateWindowViewModel::handlePreview(const TranscriptionEvent &event)
 
 void QuickDictateWindowViewModel::appendPreview(const QString &text)
 {
-    if (!m_liveText.isEmpty())
-        m_liveText += QLatin1Char(' ');
-    m_liveText += text;
+    const QString joined = appendedWords(m_liveText, text);
+    if (joined == m_liveText)
+        return;
+    m_liveText = joined;
     Q_EMIT liveTextChanged();
 }
 
@@ -370,7 +374,7 @@ QCoro::Task<void> QuickDictateWindowViewModel::commitAsync()
         dismiss();
         co_return;
     } catch (const PasteError &error) {
-        failure = pasteFailureReason(error);
+        failure = pasteFailureReason(error, target);
         log.error(u"QuickDictate paste failed: %1", pub(whatOf(error)));
     } catch (const std::exception &error) {
         failure = whatOf(error);
@@ -479,11 +483,24 @@ QString QuickDictateWindowViewModel::joinedText(TranscriptionSegmentList segment
 {
     std::stable_sort(segments.begin(), segments.end(),
                      [](const auto &a, const auto &b) { return a.startSeconds < b.startSeconds; });
-    QStringList texts;
-    texts.reserve(segments.size());
+    QString text;
     for (const auto &segment : segments)
-        texts.append(segment.text);
-    return texts.join(QLatin1Char(' ')).trimmed();
+        text = appendedWords(text, segment.text);
+    return text;
+}
+
+QString QuickDictateWindowViewModel::appendedWords(const QString &text, const QString &words)
+{
+    // Recognisers start most segments with a space of their own; the text
+    // gets exactly one between its words and none in front.
+    const QString trimmed = words.trimmed();
+    if (trimmed.isEmpty())
+        return text;
+    if (text.isEmpty())
+        return trimmed;
+    if (text.back().isSpace())
+        return text + trimmed;
+    return text + QLatin1Char(' ') + trimmed;
 }
 
 void QuickDictateWindowViewModel::setState(State state, const QString &reason)

@@ -127,8 +127,12 @@ public:
 
     // "characterByCharacter" when stored so or when the target refuses pastes; else verbatim.
     static PasteMode resolvedPasteMode(const UserDefaults &defaults, const DictationTarget &target);
-    // Segments ordered by start, joined by one space, trimmed.
+    // Segments ordered by start, each trimmed, joined by one space; blank
+    // segments add nothing.
     static QString joinedText(TranscriptionSegmentList segments);
+    // `words` trimmed after `text`, one space between them unless `text`
+    // already ends in one; `text` itself when `words` is blank.
+    static QString appendedWords(const QString &text, const QString &words);
 
 Q_SIGNALS:
     void liveTextChanged();

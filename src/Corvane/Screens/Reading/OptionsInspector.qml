@@ -460,7 +460,6 @@ Rectangle {
         parent: Overlay.overlay
         //% "Speaker Colour"
         title: qsTrId("transcript.changeColor.sheet.title")
-        titleFont: StudioFont.serif(18)
         message: inspector.colorTargetName
         onClosed: inspector.colorTarget = ""
         details: Flow {

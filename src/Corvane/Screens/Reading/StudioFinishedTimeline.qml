@@ -73,10 +73,13 @@ Item {
         y: 20
         width: timeline.width
         height: 56
+        // The palette's shade and dim text: the bars stand out of the box in
+        // both schemes (fixed black under faint bars hid them in the dark).
         Rectangle {
+            objectName: "timelineBox"
             anchors.fill: parent
             radius: 8
-            color: Qt.rgba(0, 0, 0, 0.35)
+            color: StudioPalette.shade
             border.color: StudioPalette.border
             border.width: 1
         }
@@ -89,7 +92,7 @@ Item {
             peaks: timeline.peaks
             playheadFraction: timeline.playheadFraction
             playedColor: StudioPalette.accent
-            restColor: StudioPalette.textGhost
+            restColor: StudioPalette.textDim
         }
         Repeater {
             model: timeline.notes

@@ -59,6 +59,13 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: settings.viewModel.categories
+                // More categories than fit: the bar stays in sight, so the
+                // rows below the fold are not hidden without a cue.
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "settingsCategoriesScrollBar"
+                    policy: categories.contentHeight > categories.height ? T.ScrollBar.AlwaysOn
+                                                                         : T.ScrollBar.AsNeeded
+                }
                 // The shown pane's row stays in sight: a pane opened by a
                 // link or at start-up may sit below the fold.
                 readonly property int highlightedIndex: settings.viewModel.categories.count > 0
@@ -139,6 +146,20 @@ Item {
                             selected: entry.isSelected
                         }
                     }
+                }
+            }
+            // The fold's cue: the last rows in sight fade while more lie below.
+            Rectangle {
+                objectName: "settingsCategoriesMore"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 12
+                height: 28
+                visible: !categories.atYEnd
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: StudioPalette.panel }
                 }
             }
         }

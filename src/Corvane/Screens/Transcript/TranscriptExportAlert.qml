@@ -17,7 +17,6 @@ StudioAlert {
     visible: alert.kind !== TranscriptExportViewModel.None
     title: alert.exports ? alert.exports.alertTitle : ""
     message: alert.exports ? alert.exports.alertMessage : ""
-    titleFont: StudioFont.serif(18)
     titleColor: alert.kind === TranscriptExportViewModel.ExportFailed
                 || alert.kind === TranscriptExportViewModel.NotionFailed ? SystemColorToken.red : StudioPalette.text
     onRejected: alert.exports?.dismissAlert()

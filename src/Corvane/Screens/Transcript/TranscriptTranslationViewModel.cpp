@@ -161,7 +161,16 @@ void TranscriptTranslationViewModel::publishProviders()
 QList<TranslationLanguage> TranscriptTranslationViewModel::offeredTargets() const
 {
     const auto serving = provider();
-    return serving ? serving->supportedTargetLanguages() : QList<TranslationLanguage>();
+    if (!serving)
+        return {};
+    // The transcript's own language is nothing to translate into.
+    QList<TranslationLanguage> targets = serving->supportedTargetLanguages();
+    const QString spoken = m_transcript->language().section(u'-', 0, 0).toLower();
+    if (!spoken.isEmpty())
+        targets.removeIf([&](const TranslationLanguage &language) {
+            return language.bcp47.section(u'-', 0, 0).toLower() == spoken;
+        });
+    return targets;
 }
 
 void TranscriptTranslationViewModel::publishTargets()

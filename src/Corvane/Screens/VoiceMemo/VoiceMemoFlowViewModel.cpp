@@ -145,6 +145,14 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
     if (m_coordinator)
         connect(m_coordinator, &AppCoordinator::pendingVoiceMemoTitleChanged, this, followMemoLink);
     m_memoLinkWaiting = memoLinkWaiting();
+
+    // Leaving the booth while it records ends the memo: the window asks first.
+    const auto guardCapture = [this] {
+        if (m_coordinator)
+            m_coordinator->setCaptureGuard(screen() == Screen::Active);
+    };
+    connect(f, &VoiceMemoFlow::stateChanged, this, guardCapture);
+    guardCapture();
 }
 
 bool VoiceMemoFlowViewModel::memoLinkWaiting() const
@@ -158,6 +166,8 @@ VoiceMemoFlowViewModel::~VoiceMemoFlowViewModel()
     // not call back into a view model that is gone.
     m_flow->disconnect(this);
     m_pasteHandler->disconnect(this);
+    if (m_coordinator)
+        m_coordinator->setCaptureGuard(false);
 }
 
 void VoiceMemoFlowViewModel::stopWatchingDevicesAfterNew()

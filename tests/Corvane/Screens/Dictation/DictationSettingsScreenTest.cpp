@@ -509,6 +509,30 @@ TEST(DictationSettingsViewModelTest, EnginesWithoutTheirModelOrKeyAreMarked)
     EXPECT_FALSE(engines.value(0, "isCloud").toBool());
 }
 
+// A fresh profile stores no engine and has only the model it picked at the
+// start: the default engine names that model and warns of nothing.
+TEST(DictationSettingsViewModelTest, TheDefaultEngineWithoutItsOwnModelIsTheUsersModelAndNoWarning)
+{
+    TestUserDefaults defaults;
+    FakeModelStore models({InstalledModel::make(QUuid::createUuid(), QStringLiteral("openai_whisper-tiny"),
+                                                QStringLiteral("Tiny"), 75)});
+    auto s = services(*defaults);
+    s.speechModels = &models;
+    DictationSettingsViewModel vm(std::move(s));
+    RowListModel &engines = *vm.engines();
+    vm.appear();
+    ASSERT_TRUE(settle(vm));
+    ASSERT_EQ(engines.keyAt(0), QStringLiteral("local-whisper-small.en"));
+    EXPECT_EQ(vm.engineID(), QStringLiteral("local-whisper-small.en"));
+    EXPECT_TRUE(engines.value(0, "available").toBool());
+    EXPECT_TRUE(engines.value(0, "unavailableReason").toString().isEmpty());
+    EXPECT_EQ(engines.value(0, "title").toString(), qtTrId("dictation.engine.local.defaultModel"));
+    EXPECT_TRUE(vm.engineWarning().isEmpty());
+    // A model the user did choose and lacks still says so.
+    vm.setEngineID(QStringLiteral("local-whisper-medium.en"));
+    EXPECT_EQ(vm.engineWarning(), qtTrId("dictation.engine.unavailable.notInstalled"));
+}
+
 TEST(DictationSettingsViewModelTest, PermissionsAreReadWhenThePaneAppearsAndAfterTheSwitchChanges)
 {
     FakePermissionsService permissions({{PermissionKind::inputMonitoring, PermissionStatus::granted},

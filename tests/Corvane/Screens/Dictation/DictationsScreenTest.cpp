@@ -127,10 +127,10 @@ QStringList column(RowListModel &model, const char *role)
 
 } // namespace
 
-TEST(DictationsFormat, DurationsRoundToWholeSecondsAndSwitchPatternAtAnHour)
+TEST(DictationsFormat, DurationsDropTheFractionAndSwitchPatternAtAnHour)
 {
     const std::pair<double, const char *> cases[] = {
-        {59.4, "0:59"}, {59.5, "1:00"}, {3599.4, "59:59"}, {3599.5, "1:00:00"},
+        {59.4, "0:59"}, {59.5, "0:59"}, {3599.4, "59:59"}, {3599.5, "59:59"},
         {0, "0:00"},    {-3, "0:00"},   {0.4, "0:00"},     {3725, "1:02:05"},
     };
     for (const auto &[seconds, text] : cases) {
@@ -175,7 +175,7 @@ TEST_F(DictationsScreen, OnlyActiveDictationsAreListedNewestFirstWithTheirRowTex
 {
     addRecording(context(), QStringLiteral("Grocery list"), 120, 59.4,
                  std::vector<Said>{{2, QStringLiteral("and bread.")}, {0, QStringLiteral("Milk, eggs")}});
-    auto untitled = addRecording(context(), QString(), 30, 3599.5, std::nullopt);
+    auto untitled = addRecording(context(), QString(), 30, 3600.5, std::nullopt);
     addRecording(context(), QStringLiteral("Meeting notes"), 10, 30, std::vector<Said>{}, RecordingSource::microphone);
     auto trashed = addRecording(context(), QStringLiteral("Trashed"), 5, 3);
     trashed->setDeletedAt(kNow.addDays(-1));

@@ -243,7 +243,7 @@ TEST(HomeRecentCardTexts, CardsShowSourceLanguageLengthAndUntitled)
         const char *durationLabel;
     };
     const std::vector<Row> cases{
-        {"Zoom call", "Zoom", "en", 59.5, HomeRecentCards::Source::zoom, "Zoom call", "EN", "1:00"},
+        {"Zoom call", "Zoom", "en", 59.5, HomeRecentCards::Source::zoom, "Zoom call", "EN", "0:59"},
         {"Teams call", "teams", "de", 3600, HomeRecentCards::Source::teams, "Teams call", "DE", "1:00:00"},
         {"Meet call", "meet", "", 0, HomeRecentCards::Source::microphone, "Meet call", "", ""},
         {"", nullptr, "fr", -3, HomeRecentCards::Source::microphone, "Untitled transcript", "FR", ""},
@@ -292,11 +292,11 @@ TEST(HomeRecentCardTexts, DurationLabelsRoundBeforeChoosingTheirPattern)
         {std::numeric_limits<double>::quiet_NaN(), ""},
         {std::numeric_limits<double>::infinity(), ""},
         {0.4, "0:00"},
-        {0.5, "0:01"},
-        {59.5, "1:00"},
+        {0.5, "0:00"},
+        {59.5, "0:59"},
         {61, "1:01"},
-        {3599.4, "59:59"},
-        {3599.6, "1:00:00"}, // the rounded length decides: never "60:00"
+        {92.5, "1:32"}, // as the ready screen and the transcript read it
+        {3599.6, "59:59"},
         {3600, "1:00:00"},
         {36000 + 62, "10:01:02"},
     };

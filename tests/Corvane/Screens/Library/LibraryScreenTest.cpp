@@ -9,6 +9,7 @@
 // in both schemes.
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/Screens/Home/HomeRecentCards.h"
 #include "Corvane/Screens/Library/LibraryFormat.h"
 #include "Corvane/Screens/Library/LibrarySettings.h"
 #include "Corvane/Screens/Library/TranscriptionsViewModel.h"
@@ -179,6 +180,21 @@ protected:
 };
 
 } // namespace
+
+// A dictation and an imported file wear their own badges and statuses, not
+// the memo's microphone.
+TEST_F(LibraryScreen, DictationsAndImportsWearTheirOwnSourceBadge)
+{
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    ASSERT_EQ(titles(rows).value(2), QStringLiteral("Dictated note"));
+    ASSERT_EQ(titles(rows).value(3), QStringLiteral("imported lecture"));
+    EXPECT_EQ(rows.value(2, "source").toInt(), int(HomeRecentCards::Source::dictation));
+    EXPECT_EQ(rows.value(3, "source").toInt(), int(HomeRecentCards::Source::file));
+    EXPECT_EQ(rows.value(1, "source").toInt(), int(HomeRecentCards::Source::microphone)) << "a memo keeps its own";
+    EXPECT_NE(rows.value(2, "status").toString(), LibraryFormat::statusLabel(0));
+    EXPECT_NE(rows.value(3, "status").toString(), LibraryFormat::statusLabel(0));
+}
 
 TEST_F(LibraryScreen, ListsEveryTranscriptOutsideTheTrashNewestFirstWithItsTexts)
 {

@@ -206,6 +206,35 @@ TEST(LocalModelsPaneScreen, RequestsToShowAVariantHighlightItInTurn)
     EXPECT_EQ(seen, (QStringList{small, tiny}));
 }
 
+// A request usually opens the settings window at this pane: the pane made
+// after it still shows the variant, in its category; a request an earlier
+// pane showed is not shown again.
+TEST(LocalModelsPaneScreen, TheRequestThatOpensThePaneIsHighlighted)
+{
+    FakeModelCatalog catalog;
+    FakeModelDownloader downloader{30ms};
+    FakeModelStore models;
+    AppEventBus bus;
+    const auto makePane = [&] {
+        return std::make_unique<LocalModelsPaneViewModel>(
+            LocalModelsViewModel::Services{catalog, downloader, models, {}}, &bus);
+    };
+    bus.post(AppEvent::openLocalModelsForVariant(small));
+    auto first = makePane();
+    EXPECT_TRUE(waitUntil([&] { return first->highlightedVariantId() == small; }));
+    EXPECT_EQ(first->pushedCategoryForHighlight(), QStringLiteral("localWhisper"));
+    first.reset();
+
+    auto seenLive = makePane();
+    bus.post(AppEvent::openLocalModelsForVariant(tiny));
+    EXPECT_TRUE(waitUntil([&] { return seenLive->highlightedVariantId() == tiny; }));
+    seenLive.reset();
+    auto later = makePane();
+    EXPECT_TRUE(settle(*later));
+    drainEvents();
+    EXPECT_TRUE(later->highlightedVariantId().isEmpty()) << "nothing is replayed";
+}
+
 // The sections and what the search keeps of them.
 TEST(LocalModelsPaneScreen, TheSearchFiltersTheSectionsButNotTheTotals)
 {

@@ -362,6 +362,31 @@ TEST(OnboardingScreen, TheFirstInstallFinishesTheModelStep)
     EXPECT_FALSE(machine.defaults.value(ShellSettings::modelPickerSheetDismissed));
 }
 
+// The streaming model the background download registered first became the
+// default by being first; the model the user then picks is the default.
+TEST(OnboardingScreen, TheModelPickedIsTheDefaultOverAPrefetchedOne)
+{
+    Machine machine(bothAvailable);
+    auto vm = machine.shown();
+    ASSERT_EQ(vm->flowStep(), Flow::Model);
+    // The prefetch registers its model while the step shows.
+    const auto prefetched = runTask(machine.store.registerModel(
+        {QStringLiteral("openai_whisper-small.en"), QStringLiteral("Small (English)"), 466, {QStringLiteral("en")},
+         false},
+        QUrl::fromLocalFile(machine.dir.filePath(QStringLiteral("openai_whisper-small.en")))));
+    ASSERT_TRUE(prefetched->isDefault()) << "the first model registered";
+    vm->models()->download(QStringLiteral("openai_whisper-tiny.en"));
+    const auto defaultVariant = [&] {
+        for (const auto &model : vm->models()->installedModels())
+            if (model->isDefault())
+                return model->variantID();
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return defaultVariant() == QStringLiteral("openai_whisper-tiny.en"); }, 10s))
+        << defaultVariant().toStdString();
+    EXPECT_FALSE(prefetched->isDefault());
+}
+
 // Appearing starts the shared prefetcher; the footer line follows it and
 // hides when there is nothing to fetch.
 TEST(OnboardingScreen, AppearingStartsTheStreamingModelPrefetch)

@@ -106,6 +106,34 @@ TEST(PermissionGateScreen, EachGateShowsWhereItsRequirementsStand)
     }
 }
 
+// A requirement never asked for is not reported as missing: the sheet
+// offers to ask for it, and once asked it reads as the probe found it.
+TEST(PermissionGateScreen, ARequirementNeverAskedForIsOfferedNotReportedMissing)
+{
+    FakePermissionsService permissions;
+    PermissionGateViewModel gate(Gate::ScreenRecording, permissions);
+    checked(gate);
+    EXPECT_TRUE(gate.needsAsking());
+    ASSERT_EQ(gate.requirements().size(), 1);
+    const QVariantMap before = gate.requirements().front().toMap();
+    EXPECT_FALSE(before.value(QStringLiteral("granted")).toBool());
+    EXPECT_FALSE(before.value(QStringLiteral("asked")).toBool());
+
+    QSignalSpy done(&gate, &PermissionGateViewModel::checked);
+    gate.requestOrOpenSettings();
+    ASSERT_TRUE(done.count() == 1 || done.wait(5000));
+    EXPECT_FALSE(gate.needsAsking());
+    EXPECT_EQ(gate.status(), Status::Granted);
+    const QVariantMap after = gate.requirements().front().toMap();
+    EXPECT_TRUE(after.value(QStringLiteral("asked")).toBool());
+    EXPECT_EQ(permissions.settingsOpenCount(), 0) << "granted: no help to open";
+
+    FakePermissionsService missing({{PermissionKind::screenRecording, denied}});
+    PermissionGateViewModel refused(Gate::ScreenRecording, missing);
+    checked(refused);
+    EXPECT_FALSE(refused.needsAsking()) << "asked before and missing: the fix is shown";
+}
+
 // "Open Help" asks for what is missing first; only what the request did not
 // grant opens its help, once; the statuses are read again afterwards.
 TEST(PermissionGateScreen, OpenHelpAsksFirstAndOpensHelpOnlyForWhatIsStillMissing)

@@ -198,12 +198,73 @@ TEST_F(QuickDictateWindowTest, PreviewSegmentsAreJoinedWithOneSpaceAfterTypedTex
     EXPECT_TRUE(model->isRecordingAudio());
     preview->confirm(QStringLiteral("Hello"));
     preview->confirm(QStringLiteral(" there "));
-    ASSERT_TRUE(waitUntil([&] { return model->liveText() == QStringLiteral("Hello  there "); }));
+    ASSERT_TRUE(waitUntil([&] { return model->liveText() == QStringLiteral("Hello there"); }));
     EXPECT_FALSE(model->userEdited());
     model->setLiveText(QStringLiteral("Typed"));
     preview->confirm(QStringLiteral("more"));
     ASSERT_TRUE(waitUntil([&] { return model->liveText() == QStringLiteral("Typed more"); }));
     EXPECT_TRUE(model->userEdited());
+}
+
+// Recognisers begin most segments with a space: the editor and the paste
+// get one space between words and none in front, whichever pass wrote them.
+TEST_F(QuickDictateWindowTest, RecognisedSegmentsLeaveSingleSpacesAndNoneInFront)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList segments;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"leading spaces", {QStringLiteral(" Hello"), QStringLiteral(" there.")}, QStringLiteral("Hello there.")},
+        {"spaces both sides", {QStringLiteral(" one "), QStringLiteral(" two ")}, QStringLiteral("one two")},
+        {"a blank segment", {QStringLiteral(" one"), QStringLiteral("   "), QStringLiteral(" two")},
+         QStringLiteral("one two")},
+        {"no spaces", {QStringLiteral("one"), QStringLiteral("two")}, QStringLiteral("one two")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        paste = std::make_shared<FakePasteService>();
+        TranscriptionSegmentList batchSegments;
+        for (qsizetype i = 0; i < c.segments.size(); ++i)
+            batchSegments.append({double(i), double(i + 1), c.segments.at(i)});
+        batch->events = {completed(batchSegments)};
+        auto model = started();
+        for (const QString &segment : c.segments)
+            preview->confirm(segment);
+        ASSERT_TRUE(waitUntil([&] { return model->liveText() == c.text; })) << model->liveText().toStdString();
+        runTask(model->commitAsync());
+        ASSERT_EQ(paste->pastes().size(), 1);
+        EXPECT_EQ(paste->pastes().front().text, c.text);
+    }
+}
+
+// Typed text ending in a space takes the next words without another.
+TEST_F(QuickDictateWindowTest, WordsAfterTypedTextEndingInASpaceAddNoSecondSpace)
+{
+    auto model = started();
+    model->setLiveText(QStringLiteral("Dear team, "));
+    preview->confirm(QStringLiteral(" thanks"));
+    ASSERT_TRUE(waitUntil([&] { return model->liveText() == QStringLiteral("Dear team, thanks"); }))
+        << model->liveText().toStdString();
+}
+
+// With the program's own window active there is no target, and the reason
+// names that rather than claiming no window was active.
+TEST_F(QuickDictateWindowTest, OwnWindowActiveSaysSoInTheReason)
+{
+    paste = std::make_shared<FakePasteService>();
+    target = DictationTarget();
+    target.ownWindowWasActive = true;
+    batch->events = {completed({{0, 1, QStringLiteral("heard words")}})};
+    auto model = started();
+    model->setLiveText(QStringLiteral("words"));
+    runTask(model->commitAsync());
+    EXPECT_EQ(model->state(), State::Failed);
+    EXPECT_TRUE(model->failureReason().startsWith(QStringLiteral("Corvane's own window was active")))
+        << model->failureReason().toStdString();
+    EXPECT_TRUE(paste->pastes().isEmpty());
 }
 
 // Without edits the captured file is transcribed again; what is pasted then.

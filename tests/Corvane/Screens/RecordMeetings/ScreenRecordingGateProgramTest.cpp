@@ -24,7 +24,7 @@ namespace {
 // asking did not grant).
 constexpr QPoint kAppsLink{560, 307};
 constexpr QPoint kAllowScreenRecording{345, 223};
-constexpr QPoint kGateRequest{449, 400};
+constexpr QPoint kGateRequest{449, 423};
 
 } // namespace
 

@@ -52,6 +52,21 @@ Item {
             compare(item("settingsNoPane").visible, false)
         }
 
+        // At the window's default size the categories overflow the sidebar:
+        // a scroll bar stays in sight and the fold fades until the list's end.
+        function test_categoriesBelowTheFoldHaveACue() {
+            const categories = item("settingsCategories")
+            tryVerify(() => categories.height > 0)
+            categories.positionViewAtBeginning()
+            verify(categories.contentHeight > categories.height, "the rows overflow the sidebar")
+            const bar = item("settingsCategoriesScrollBar")
+            verify(bar !== null)
+            tryVerify(() => bar.visible && findChild(bar, "scrollBarHandle").opacity === 1)
+            tryVerify(() => item("settingsCategoriesMore").visible)
+            categories.positionViewAtEnd()
+            tryVerify(() => !item("settingsCategoriesMore").visible, 5000, "nothing more below")
+        }
+
         // Whether the row of `route` is made and lies wholly inside the
         // sidebar's visible part.
         function rowInSight(route) {

@@ -1,0 +1,67 @@
+// Leaving the booth while a memo records, in the real program: a sidebar
+// destination (its Go shortcut) and Ctrl+Q each ask first and change nothing
+// when the answer is Keep Recording; Stop and Leave ends the memo, which is
+// kept in the Queue, and the window shows the Queue. The question is shot in
+// the light and the dark scheme.
+#include "support/PulseFixture.h"
+#include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VoiceMemoProgramSteps.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHeld = QStringLiteral("Leaving the page that records is held");
+
+} // namespace
+
+TEST(BoothLeaveProgram, LeavingOrQuittingWhileAMemoRecordsAsksFirst)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    for (const bool dark : {false, true}) {
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(scheme.toStdString());
+        ScreenProgram program(VoiceMemoProgramSteps::categories());
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        ASSERT_TRUE(program.installTestSpeechModel());
+        ASSERT_TRUE(program.start());
+        VoiceMemoProgramSteps::startMemo(program, QStringLiteral("Leaving test"));
+        if (HasFatalFailure())
+            return;
+
+        // The Queue's Go shortcut asks; Escape keeps the memo recording.
+        program.press(QStringLiteral("ctrl+2"));
+        ASSERT_TRUE(program.waitForLog(kHeld + QStringLiteral(" for the user's answer (quitting: no)")))
+            << program.log().toStdString();
+        program.screenshot(QStringLiteral("booth-leave-question-") + scheme);
+        program.press(QStringLiteral("Escape"));
+
+        // Quitting asks too, in its own words.
+        program.press(QStringLiteral("ctrl+q"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("(quitting: yes)")));
+        program.screenshot(QStringLiteral("booth-quit-question-") + scheme);
+        program.press(QStringLiteral("Escape"));
+        EXPECT_FALSE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
+            << "Keep Recording changed nothing";
+        EXPECT_FALSE(program.log().contains(QStringLiteral("recording finished")));
+
+        // Stop and Leave, after Keep Recording (which has the keyboard).
+        program.press(QStringLiteral("ctrl+2"));
+        ASSERT_TRUE(program.waitForLog(kHeld, 3));
+        program.press(QStringLiteral("Tab"));
+        program.press(QStringLiteral("space"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving the page that records: confirmed")))
+            << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")))
+            << program.log().toStdString();
+        program.screenshot(QStringLiteral("booth-left-for-the-queue-") + scheme);
+    }
+}
