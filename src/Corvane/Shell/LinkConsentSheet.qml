@@ -17,22 +17,20 @@ StudioSheet {
     title: sheet.consent.title
     onOpened: deny.forceActiveFocus()
     onRejected: sheet.consent.deny()
+    // The next question, when one waits behind the one just answered.
+    onClosed: Qt.callLater(sheet.follow)
     Component.onCompleted: sheet.follow()
 
     // Opened and closed here rather than bound: a sheet closed by Escape
     // would drop a binding on its visibility.
-    function follow() {
-        if (sheet.consent.asking && !sheet.opened)
-            sheet.open()
-        else if (!sheet.consent.asking && sheet.opened)
-            sheet.close()
-    }
+    readonly property bool asking: sheet.consent.asking
+    onAskingChanged: sheet.follow()
 
-    Connections {
-        target: sheet.consent
-        function onQuestionChanged() {
-            sheet.follow()
-        }
+    function follow() {
+        if (sheet.consent.asking && !sheet.visible)
+            sheet.open()
+        else if (!sheet.consent.asking && sheet.visible)
+            sheet.close()
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id

@@ -38,13 +38,10 @@ StudioScreen {
 
     // A window coming back to the front (after the user connected a
     // microphone or started the audio server elsewhere) checks again.
-    Connections {
-        target: onboarding.Window.window
-        ignoreUnknownSignals: true
-        function onActiveChanged() {
-            if (onboarding.Window.window && onboarding.Window.window.active)
-                onboarding.viewModel.repollOnForeground()
-        }
+    readonly property bool windowActive: onboarding.Window.active
+    onWindowActiveChanged: {
+        if (onboarding.windowActive)
+            onboarding.viewModel.repollOnForeground()
     }
 
     // Return reaches the screen when the focused control does not take it
