@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -51,7 +52,7 @@ StudioScreen {
     Keys.onEnterPressed: event => onboarding.pressReturn(event)
 
     function pressReturn(event) {
-        const button = onboarding.Window.activeFocusItem as AbstractButton
+        const button = onboarding.Window.activeFocusItem as T.AbstractButton
         if (button) {
             if (button.enabled)
                 button.clicked()

@@ -51,6 +51,18 @@ Item {
             return rings.length > 0 ? rings[0] : null
         }
 
+        // First: the demo's permissions stay granted for the later cases.
+        function test_aReturnWithNothingFocusedSkips() {
+            const vm = ScreenFixture.viewModel
+            const mic = findChild(view, "permissionRow_microphone")
+            tryCompare(mic, "state", 1)
+            keyClick(Qt.Key_Return)
+            tryCompare(vm, "currentStep", 1)
+            compare(mic.state, 0)
+            compare(findChild(mic, "pendingText").text, "SKIPPED")
+            compare(findChild(findChild(view, "permissionRow_screenRecording"), "grantPill").visible, true)
+        }
+
         function test_returnPressesTheFocusedGrant() {
             const vm = ScreenFixture.viewModel
             const mic = findChild(view, "permissionRow_microphone")
@@ -63,17 +75,6 @@ Item {
             keyClick(Qt.Key_Return)
             // Granted (done), not passed by (pending).
             tryCompare(mic, "state", 2, 5000)
-        }
-
-        function test_returnWithNothingFocusedSkips() {
-            const vm = ScreenFixture.viewModel
-            const mic = findChild(view, "permissionRow_microphone")
-            tryCompare(mic, "state", 1)
-            keyClick(Qt.Key_Return)
-            tryCompare(vm, "currentStep", 1)
-            compare(mic.state, 0)
-            compare(findChild(mic, "pendingText").text, "SKIPPED")
-            compare(findChild(findChild(view, "permissionRow_screenRecording"), "grantPill").visible, true)
         }
 
         function test_theSkipControlShowsItsFocus() {
