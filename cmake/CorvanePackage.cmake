@@ -7,6 +7,7 @@
 #                                   modules, private to the program (its run path)
 #   share/corvane/fonts/            the bundled IBM Plex faces
 #   share/corvane/shortcuts/        the scripts the shortcuts settings offer
+#   share/corvane/help/             the help the permission steps' fix-it links open
 #   share/applications, share/metainfo, share/dbus-1/services, share/icons/hicolor
 #       (data/CMakeLists.txt)
 #
@@ -29,6 +30,9 @@ install(DIRECTORY "${CORVANE_FONTS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/
 # Each script beside its one-line summary; the scripts keep their execute bit.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/shortcuts/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/shortcuts"
   COMPONENT corvane USE_SOURCE_PERMISSIONS)
+
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/help/" DESTINATION "${CMAKE_INSTALL_DATADIR}/corvane/help"
+  COMPONENT corvane)
 
 include(cmake/CorvaneDebianDocs.cmake)
 

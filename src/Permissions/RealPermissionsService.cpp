@@ -9,6 +9,8 @@
 #include "Platform/Worker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDBusConnection>
 #include <QProcess>
 #include <QTimer>
@@ -150,19 +152,41 @@ PermissionStatus RealPermissionsService::folderStatus(const SettingKey<QString> 
     return grantedIf(CapabilityProbes::folderReadable(folder));
 }
 
+QString RealPermissionsService::helpPage()
+{
+    // Installed beside the program (share/corvane/help from its bin folder);
+    // a program run from its build folder reads the sources' copy.
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                              + QStringLiteral("/../share/corvane/help/permissions.html"));
+    if (QFileInfo(installed).isFile())
+        return installed;
+#ifdef CORVANE_HELP_SOURCE_DIR
+    const QString sources = QStringLiteral(CORVANE_HELP_SOURCE_DIR "/permissions.html");
+    if (QFileInfo(sources).isFile())
+        return sources;
+#endif
+    return {};
+}
+
 QUrl RealPermissionsService::settingsLocation(PermissionKind kind)
 {
-    return QUrl(QStringLiteral("help:corvane/permissions#") + caseName(kind));
+    const QString page = helpPage();
+    if (page.isEmpty())
+        return {};
+    QUrl url = QUrl::fromLocalFile(page);
+    url.setFragment(caseName(kind));
+    return url;
 }
 
 void RealPermissionsService::openSystemSettings(PermissionKind kind)
 {
     const QUrl url = settingsLocation(kind);
     if (!url.isValid()) {
-        log().error(u"openSystemSettings(for: %1) — URL build returned nil", pub(caseName(kind)));
+        log().error(u"openSystemSettings(for: %1) — the help on permissions is not installed", pub(caseName(kind)));
         return;
     }
-    m_desktop.open(url);
+    if (!m_desktop.open(url))
+        log().error(u"openSystemSettings(for: %1) — nothing opened %2", pub(caseName(kind)), pub(url.toString()));
 }
 
 void RealPermissionsService::quitAndReopen()

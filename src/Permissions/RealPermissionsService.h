@@ -54,8 +54,13 @@ public:
     void quitAndReopen() override;
     AsyncChannel<bool> accessibilityTrustChanges() override;
 
-    // The help page that explains how to grant each permission here.
+    // The help installed with the program that explains how to make each
+    // capability available here (a section per kind, its case name as the
+    // anchor), opened with the desktop's default handler; invalid when the
+    // page is not installed.
     static QUrl settingsLocation(PermissionKind kind);
+    // The page itself; empty when it is not installed.
+    static QString helpPage();
 
     // Synchronous checks for the service container. There is no prompt to
     // show: `prompt` true asks the accessibility bus to enable itself.

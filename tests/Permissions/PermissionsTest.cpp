@@ -18,6 +18,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QLoggingCategory>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -257,8 +259,19 @@ TEST_F(PermissionsTest, SettingsAndRelaunchGoThroughTheDesktop)
     for (PermissionKind kind : allPermissionKinds)
         service.openSystemSettings(kind);
     ASSERT_EQ(recorded.opened.size(), 6);
-    EXPECT_EQ(recorded.opened[0], QUrl(QStringLiteral("help:corvane/permissions#microphone")));
-    EXPECT_EQ(recorded.opened[5], QUrl(QStringLiteral("help:corvane/permissions#inputMonitoring")));
+    // The help the program ships, at the section of each kind: a page that
+    // exists, with an anchor of that name.
+    QFile page(RealPermissionsService::helpPage());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+    const QByteArray html = page.readAll();
+    for (qsizetype i = 0; i < recorded.opened.size(); ++i) {
+        const QUrl &opened = recorded.opened[i];
+        SCOPED_TRACE(opened.toString().toStdString());
+        EXPECT_TRUE(opened.isLocalFile());
+        EXPECT_EQ(QFileInfo(opened.toLocalFile()).canonicalFilePath(), QFileInfo(page.fileName()).canonicalFilePath());
+        EXPECT_EQ(opened.fragment(), caseName(allPermissionKinds[i]));
+        EXPECT_TRUE(html.contains("id=\"" + opened.fragment().toUtf8() + "\"")) << "no section for it";
+    }
 
     // A relaunch that cannot start the new instance keeps this one running.
     recorded.launchSucceeds = false;

@@ -49,7 +49,8 @@
 #include "Transcription/Prewarm/StoredRecencyClock.h"
 #include "Transcription/Prewarm/WhisperPrewarmCoordinator.h"
 #include "Transcription/SpeechModels/HardwareSnapshot.h"
-#include "Transcription/SpeechModels/StoredDefaultModelLookup.h"
+#include "Transcription/SpeechModels/StreamingDefaultModelLookup.h"
+#include "Platform/Hardware/Hardware.h"
 
 #include <QDir>
 
@@ -114,6 +115,12 @@ QCoro::Task<std::shared_ptr<AppServices>> AppBoot::ready()
 
 QCoro::Task<void> AppBoot::run(QPointer<AppBoot> self)
 {
+    if (self->m_preCheck) {
+        auto check = self->m_preCheck();
+        co_await std::move(check);
+        if (!self)
+            co_return;
+    }
     std::shared_ptr<AppServices> services;
     try {
         auto build = self->m_build();
@@ -188,6 +195,11 @@ QCoro::Task<void> AppBoot::runStartupWork(QPointer<AppBoot> self, std::shared_pt
         if (!self)
             co_return;
     }
+    // Automation reads and changes the library only once it is migrated.
+    self->m_migrated = true;
+    Q_EMIT self->migrated();
+    if (!self)
+        co_return;
 
     {
         const IgnoredRuleSeed seed(defaults);
@@ -360,15 +372,20 @@ QCoro::Task<void> AppBoot::startMeetingsAndDictation(std::shared_ptr<AppServices
 
 QCoro::Task<void> AppBoot::prewarmAtLaunch(std::shared_ptr<AppServices> services)
 {
-    StoredDefaultModelLookup lookup(*services->transcription.modelStore, services->transcription.modelsRoot);
+    // The model live captions and the dictation preview stream with: the one
+    // whose cold load a person waits for, while a batch transcription takes
+    // longer than its load anyway.
+    StreamingDefaultModelLookup lookup(*services->transcription.modelStore, Hardware::chipFamily(),
+                                       *services->defaults, services->transcription.modelsRoot);
     StoredRecencyClock clock(services->persistence.modelContainer->mainContext());
+    const Logger log = Logger::make(QStringLiteral("WhisperPrewarmCoordinator"));
     try {
         auto prewarm = services->recording.whisperPrewarmCoordinator->prewarmIfEligible(
             lookup, clock, HardwareSnapshot::current(), PrewarmSettings::read(*services->defaults));
-        co_await std::move(prewarm);
+        const PrewarmOutcome outcome = co_await std::move(prewarm);
+        log.info(u"LocalWhisper prewarm outcome: %1", pub(outcome.text()));
     } catch (const std::exception &error) {
-        Logger::make(QStringLiteral("WhisperPrewarmCoordinator"))
-            .error(u"Launch prewarm failed: %1", pub(errorDescription(error)));
+        log.error(u"Launch prewarm failed: %1", pub(errorDescription(error)));
     }
 }
 

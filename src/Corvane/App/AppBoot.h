@@ -6,7 +6,7 @@
 // the same outcome through ready() or the state.
 //
 //  idle → booting → ready      the container is stored; the start-up work
-//                              (migrations, seeds, the meeting and dictation
+//                              (migrations, then migrated() for automation, seeds, the meeting and dictation
 //                              services, the transcriptions a previous run
 //                              left pending, watched folders, the spool,
 //                              the background ingest registration,
@@ -71,10 +71,19 @@ public:
     // model's prewarm) wait for `gate` when one is set: a window that is
     // still being made and drawn goes first. Set it before the boot is ready.
     void setLateWorkGate(Gate gate) { m_lateWorkGate = std::move(gate); }
+    // Runs before the container is built, on every start (the onboarding
+    // pre-check); its failures are its own. Set it before start().
+    void setPreCheck(Gate check) { m_preCheck = std::move(check); }
+    // True once the stored data has been migrated (at once for the demo,
+    // which migrates nothing): what automation may be handed.
+    bool isMigrated() const { return m_migrated; }
 
 Q_SIGNALS:
     void stateChanged();
     void startupWorkFinished();
+    // The migrations of stored data have run: the library is what automation
+    // (the bus interface, links) may now read and change.
+    void migrated();
 
 private:
     static QCoro::Task<void> run(QPointer<AppBoot> self);
@@ -88,6 +97,8 @@ private:
 
     Builder m_build;
     Gate m_lateWorkGate;
+    Gate m_preCheck;
+    bool m_migrated = false;
     State m_state = State::idle;
     QString m_errorMessage;
     std::shared_ptr<AppServices> m_services;

@@ -18,6 +18,7 @@
 #include "Transcription/Selection/EngineSelector.h"
 #include "Transcription/SpeechModels/ModelStore.h"
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
+#include "Transcription/Prewarm/PostInstallPrewarm.h"
 
 namespace Corvane {
 
@@ -85,10 +86,13 @@ LifecycleServices LifecycleServices::build(UserDefaults &defaults, const Persist
     group.pipelineFactory = [factory = group.pipelines, container = persistence.modelContainer, ai, integrations]() {
         return factory->makePipeline();
     };
+    if (!transcription.isDemo)
+        group.postInstallPrewarm = PostInstallPrewarm::action(recording.whisperPrewarmCoordinator, defaults);
     if (transcription.modelStore && transcription.modelDownloader && transcription.modelCatalog)
         group.streamingModelPrefetcher = std::make_shared<StreamingModelPrefetcher>(StreamingModelPrefetcher::Services{
             *transcription.modelStore, *transcription.modelDownloader, *transcription.modelCatalog, defaults,
-            diagnostics.analytics, transcription.isCapableHost, Hardware::chipFamily(), {}});
+            diagnostics.analytics, transcription.isCapableHost, Hardware::chipFamily(),
+            group.postInstallPrewarm});
     return group;
 }
 

@@ -21,6 +21,8 @@
 // (AppMeetingToasts) before the start-up sequence starts the coordinator.
 // The demo gets fakes for every detector, desktop service and launcher.
 
+#include "Transcription/SpeechModels/PrewarmModelHandle.h"
+
 #include <functional>
 #include <memory>
 
@@ -100,6 +102,10 @@ struct LifecycleServices
     // accessibility and the other permissions through: the session's own
     // probes in production, a fake that grants nothing in the demo.
     std::shared_ptr<PermissionsService> permissionsService;
+
+    // Loads a model just installed by the prerequisite windows or the
+    // prefetch below ahead of use; does nothing in the demo.
+    std::function<void(const PrewarmModelHandle &)> postInstallPrewarm;
 
     // Installs this machine's streaming model in the background; built idle,
     // started by the onboarding screen, which shows its progress.

@@ -189,7 +189,7 @@ void ScreenEnvironment::addLiveCaptions()
             *transcription.modelCatalog,
             m_services->diagnostics.analytics,
             m_services->diagnostics.errorAnalytics,
-            {},
+            lifecycle.postInstallPrewarm,
         },
         m_services->persistence.modelContainer->mainContext(),
         lifecycle.pipelines ? lifecycle.pipelines->makeChain({}) : nullptr,
@@ -262,7 +262,7 @@ void ScreenEnvironment::addQuickDictate()
         *transcription.modelCatalog,
         app.diagnostics.analytics,
         app.diagnostics.errorAnalytics,
-        {},
+        lifecycle.postInstallPrewarm,
         &FrontmostTarget::capture,
         qint32(QCoreApplication::applicationPid()),
     });

@@ -4,6 +4,7 @@
 #include "Corvane/App/SlicedIncubation.h"
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/App/LaunchRequests.h"
+#include "Corvane/App/OnboardingPreCheck.h"
 #include "Corvane/App/SingleInstance.h"
 #include "Corvane/App/WatchIngestHost.h"
 #include "Corvane/App/WindowRegistry.h"
@@ -19,6 +20,7 @@
 #include "Corvane/DesignSystem/Appearance/StudioAppearance.h"
 #include "Corvane/DesignSystem/StudioFontRegistration.h"
 #include "Corvane/Shell/AppRootViewModel.h"
+#include "Corvane/Shell/LinkConsentViewModel.h"
 #include "Platform/Appearance/RealDesktopAppearance.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/SignalOnce.h"
@@ -83,6 +85,16 @@ QCoro::Task<void> untilTheMainInterfaceIsDrawn(QPointer<Corvane::AppRootViewMode
         co_await Corvane::signalOnce(root.get(), &Corvane::AppRootViewModel::mainInterfaceMade, atMost);
     if (window && window->isExposed())
         co_await Corvane::signalOnce(window.get(), &QQuickWindow::afterSynchronizing, atMost);
+}
+
+// The person's answer to a link that wants to transcribe or export; no
+// window to ask in refuses it.
+QCoro::Task<bool> askInTheWindow(QPointer<Corvane::LinkConsentViewModel> consent, Corvane::LinkConsentRequest request)
+{
+    if (!consent)
+        co_return false;
+    auto asking = consent->ask(std::move(request));
+    co_return co_await std::move(asking);
 }
 
 // Links (file: URLs from a file manager too) stay as written; file paths
@@ -199,14 +211,15 @@ int runApplication(int argc, char *argv[])
     // the library opens.
     Corvane::LaunchRequests launchRequests;
     launchRequests.submitArguments(requests, QDir::currentPath());
+    // Both onboarding capabilities already there: no onboarding to show.
+    // The demo touches nothing of the user's.
+    if (!demo)
+        boot.setPreCheck([&userDefaults] { return Corvane::OnboardingPreCheck::runOnThisDesktop(userDefaults); });
+
     // The automation interface answers from now on; links and commands run
-    // once the container exists.
+    // once the library exists and its stored data has been migrated.
     Corvane::AutomationHost automation;
     automation.registerOnSessionBus();
-    QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app, [&boot, &automation, &launchRequests] {
-        if (boot.state() == Corvane::AppBoot::State::ready && boot.services() && !automation.operations())
-            automation.install(boot.services(), launchRequests);
-    });
 
     // The design system's fonts, colour scheme and symbols, before any window.
     Corvane::StudioFontRegistration::registerFonts();
@@ -281,9 +294,30 @@ int runApplication(int argc, char *argv[])
         watchIngest->handOverAtQuit();
     });
 
+    // Links that transcribe or export ask in the main window first; the
+    // window's content exists from the boot's ready state on, before the
+    // data is migrated.
+    std::unique_ptr<Corvane::MainWindowContent> content;
+    QObject::connect(&boot, &Corvane::AppBoot::migrated, &app, [&boot, &automation, &launchRequests, &content,
+                                                              &mainWindow] {
+        if (!boot.services() || automation.operations())
+            return;
+        Corvane::AutomationHost::Window window;
+        window.ask = [&content](Corvane::LinkConsentRequest request) {
+            return askInTheWindow(content ? content->root()->linkConsent() : nullptr, std::move(request));
+        };
+        window.raise = [&mainWindow] {
+            if (auto *shown = qobject_cast<QWindow *>(mainWindow.get())) {
+                shown->show();
+                shown->raise();
+                shown->requestActivate();
+            }
+        };
+        automation.install(boot.services(), launchRequests, std::move(window));
+    });
+
     // The window's content (onboarding or the split view) once the services
     // exist, and the auxiliary windows over the same screens.
-    std::unique_ptr<Corvane::MainWindowContent> content;
     std::unique_ptr<Corvane::WindowRegistry> windows;
     QObject::connect(&boot, &Corvane::AppBoot::stateChanged, &app,
                      [&boot, &content, &windows, &mainWindow, &engine, &launchRequests] {

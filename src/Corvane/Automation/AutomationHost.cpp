@@ -5,6 +5,9 @@
 #include "Corvane/Automation/AutomationBus.h"
 #include "Corvane/Automation/AutomationError.h"
 #include "Corvane/Automation/AutomationOperations.h"
+#include "Corvane/Automation/DesktopSearch.h"
+#include "Corvane/Automation/LauncherSearchRunner.h"
+#include "Corvane/Automation/ShellSearchProvider.h"
 #include "Corvane/Automation/UrlSchemeRouter.h"
 #include "Corvane/Pipeline/PipelineFactory.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
@@ -16,6 +19,7 @@
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
 
+#include <QDBusConnection>
 #include <QDir>
 
 namespace Corvane {
@@ -59,10 +63,11 @@ QCoro::Task<std::shared_ptr<Transcript>> transcribeWithNewPipeline(std::unique_p
     co_return transcript;
 }
 
-QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> operations)
+QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> operations,
+                             UrlSchemeRouter::AskConsent ask)
 {
     try {
-        auto handling = UrlSchemeRouter::handle(url, operations);
+        auto handling = UrlSchemeRouter::handle(url, operations, std::move(ask));
         co_await std::move(handling);
     } catch (const std::exception &error) {
         log().error(u"URLSchemeRouter rejected %1: %2", url.toString(), pub(errorDescription(error)));
@@ -74,6 +79,8 @@ QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> ope
 AutomationHost::AutomationHost(QObject *parent)
     : QObject(parent)
     , m_bus(new AutomationBus(this))
+    , m_shellSearch(new ShellSearchProvider(this))
+    , m_launcherSearch(new LauncherSearchRunner(this))
 {
 }
 
@@ -81,7 +88,12 @@ AutomationHost::~AutomationHost() = default;
 
 bool AutomationHost::registerOnSessionBus()
 {
-    return m_bus->registerOnSessionBus();
+    if (!m_bus->registerOnSessionBus())
+        return false;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_shellSearch->registerOn(bus) || !m_launcherSearch->registerOn(bus))
+        log().error(u"The desktop's search cannot reach the library: its bus objects are taken");
+    return true;
 }
 
 QString AutomationHost::responsesFolder()
@@ -89,7 +101,7 @@ QString AutomationHost::responsesFolder()
     return QDir(AppPaths::appDataDir()).filePath(QStringLiteral("responses"));
 }
 
-void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchRequests &requests)
+void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchRequests &requests, Window window)
 {
     UserDefaults &defaults = *services->defaults;
     // The container's own vault store and exporters, so that links, the bus
@@ -114,8 +126,13 @@ void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchReques
     operations.responsesFolder = responsesFolder();
     m_operations = std::make_shared<AutomationOperations>(std::move(operations));
     m_bus->install(m_operations);
+    const auto desktopSearch = std::make_shared<DesktopSearch>(m_operations, window.raise);
+    m_shellSearch->install(desktopSearch);
+    m_launcherSearch->install(desktopSearch);
 
-    requests.setHandler([operations = m_operations](const QUrl &url) { followLink(url, operations); });
+    requests.setHandler([operations = m_operations, ask = std::move(window.ask)](const QUrl &url) {
+        followLink(url, operations, ask);
+    });
 }
 
 } // namespace Corvane

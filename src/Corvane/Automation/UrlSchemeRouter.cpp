@@ -46,6 +46,25 @@ QUuid identifierIn(const QString &text)
     return parseUuid(text).value_or(QUuid());
 }
 
+// Returns once the person allowed the request; throws refused otherwise.
+QCoro::Task<void> askFirst(const UrlSchemeRouter::AskConsent &ask, LinkConsentRequest request)
+{
+    const bool transcribe = request.kind == LinkConsentRequest::Kind::transcribe;
+    if (!ask) {
+        log().notice(u"A link asked to %1; links cannot start work without the user's consent, and nobody can be asked.",
+                     pub(transcribe ? QStringLiteral("transcribe a file") : QStringLiteral("export a transcript")));
+        throw automationError(Code::refused, transcribe
+                                                 ? QStringLiteral("Transcribing from a link needs your consent in the app.")
+                                                 : QStringLiteral("Exporting from a link needs your consent in the app."));
+    }
+    auto asking = ask(std::move(request));
+    if (!co_await std::move(asking)) {
+        log().notice(u"The user denied a link that asked to %1.",
+                     pub(transcribe ? QStringLiteral("transcribe a file") : QStringLiteral("export a transcript")));
+        throw automationError(Code::refused, QStringLiteral("You did not allow the link."));
+    }
+}
+
 } // namespace
 
 QString UrlSchemeRouter::requiredQueryValue(const QUrl &url, const QString &name)
@@ -105,16 +124,35 @@ UrlRoute UrlSchemeRouter::parse(const QUrl &url)
     return route;
 }
 
-QCoro::Task<void> UrlSchemeRouter::handle(QUrl url, std::shared_ptr<AutomationOperations> operations)
+QCoro::Task<void> UrlSchemeRouter::handle(QUrl url, std::shared_ptr<AutomationOperations> operations, AskConsent ask)
 {
     const UrlRoute route = parse(url);
     switch (route.kind) {
-    case UrlRoute::Kind::transcribe:
-        log().notice(u"A link asked to transcribe a file; links cannot start work without the user's consent.");
-        throw automationError(Code::refused, QStringLiteral("Transcribing from a link needs your consent in the app."));
-    case UrlRoute::Kind::exportTranscript:
-        log().notice(u"A link asked to export a transcript; links cannot start work without the user's consent.");
-        throw automationError(Code::refused, QStringLiteral("Exporting from a link needs your consent in the app."));
+    case UrlRoute::Kind::transcribe: {
+        auto asking = askFirst(ask, {LinkConsentRequest::Kind::transcribe, route.text});
+        co_await std::move(asking);
+        auto transcribing = operations->transcribeFile(route.text);
+        co_await std::move(transcribing);
+        co_return;
+    }
+    case UrlRoute::Kind::exportTranscript: {
+        // The transcript is found before anyone is asked about it.
+        const auto transcript = operations->queries().transcript(route.id);
+        if (!transcript)
+            throw automationError(Code::transcriptNotFound,
+                                  QStringLiteral("No transcript has the id %1.").arg(uuidText(route.id)));
+        const auto recording = transcript->recording();
+        const QString title = recording && !recording->title().isEmpty() ? recording->title() : uuidText(route.id);
+        auto asking = askFirst(ask, {LinkConsentRequest::Kind::exportTranscript, title});
+        co_await std::move(asking);
+        auto exporting = operations->exportToVault(route.id);
+        const QString path = co_await std::move(exporting);
+        if (route.respond) {
+            const QJsonObject response{{QStringLiteral("path"), path}};
+            operations->writeResponse(*route.respond, QJsonDocument(response).toJson(QJsonDocument::Indented));
+        }
+        co_return;
+    }
     case UrlRoute::Kind::search:
         if (!route.respond) {
             operations->showSearch(route.text);

@@ -4,6 +4,7 @@
 #include "Corvane/DesignSystem/InlineMarkdown.h"
 
 #include <QLocale>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -80,6 +81,61 @@ double StudioFormat::avatarDiameter(double raw)
             return diameter;
     }
     return 0;
+}
+
+namespace {
+
+int wrappedLineCount(const QString &text, const QFont &font, double width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A cut that does not split a surrogate pair: moved to the pair's start.
+qsizetype clusterStart(const QString &text, qsizetype at)
+{
+    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
+        return at - 1;
+    return at;
+}
+
+} // namespace
+
+QString StudioFormat::middleElided(const QString &text, const QFont &font, double width, int maxLines)
+{
+    if (width <= 0 || maxLines <= 0 || wrappedLineCount(text, font, width) <= maxLines)
+        return text;
+    const QChar ellipsis(0x2026);
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    const qsizetype extension = dot > 0 ? text.size() - dot : 0;
+    // The text keeping `kept` of its characters.
+    const auto shortened = [&](qsizetype kept) {
+        qsizetype tail = std::min(kept, std::max((kept + 1) / 2, extension));
+        qsizetype head = clusterStart(text, kept - tail);
+        tail = text.size() - clusterStart(text, text.size() - tail);
+        return text.left(head) + ellipsis + text.right(tail);
+    };
+    // The most characters that still fit: fewer never take more lines.
+    qsizetype low = 0;
+    qsizetype high = text.size() - 1;
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (wrappedLineCount(shortened(middle), font, width) <= maxLines)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return shortened(low);
 }
 
 QString StudioFormat::highlighted(const QString &text, const QStringList &tokens, const QColor &color)

@@ -4,6 +4,7 @@
 // `StudioFormat`); pure functions.
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,14 @@ public:
     // indeterminate or while the progress is not a number, else the whole
     // percentage (truncated), "% — ", the status.
     Q_INVOKABLE static QString jobAccessibleValue(double progress, const QString &status, bool isIndeterminate);
+
+    // `text` as it fits in `maxLines` lines `width` wide in `font`, wrapped
+    // as a wrapping Text wraps (at word boundaries, else anywhere): whole
+    // when it fits, else with characters taken out of its middle and "…" in
+    // their place, as much of its end kept as of its start and never less
+    // than a file name's extension. A width or line count of zero or less
+    // gives the text whole.
+    Q_INVOKABLE static QString middleElided(const QString &text, const QFont &font, double width, int maxLines);
 
     // A count as a whole number of the current locale (with its grouping).
     Q_INVOKABLE static QString count(qint64 value);

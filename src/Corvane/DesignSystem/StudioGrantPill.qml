@@ -4,7 +4,8 @@ import Corvane.DesignSystem
 
 // The pill a permission row asks with: its label (and an optional trailing
 // symbol) in the background colour on an accent capsule, 4 % brighter while
-// hovered. Padding 12 at the sides, 8 above and below.
+// hovered, with the focus ring while the keyboard is on it. Padding 12 at
+// the sides, 8 above and below.
 T.AbstractButton {
     id: pill
 
@@ -50,6 +51,11 @@ T.AbstractButton {
             ColorAnimation {
                 duration: StudioMotion.duration(120)
             }
+        }
+
+        StudioFocusRing {
+            controlRadius: parent.radius
+            visible: pill.visualFocus
         }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Corvane.DesignSystem
 
 // One privacy permission of the onboarding: icon tile, title and
-// explanation, and a trailing control by state: pending shows "next", active
+// explanation, and a trailing control by state: pending shows "next" (or
+// "skipped" once the walk-through has passed it by, `passedOver`), active
 // a grant pill, done a green check badge, preDenied a pill that opens the
 // system settings, missing (something to install or start, nothing to grant)
 // an amber warning badge. Both pills emit `grant`. The caller moves `state`;
@@ -19,6 +20,8 @@ Rectangle {
     property string title
     property string bodyText
     property int state: StudioPermissionRow.Pending
+    // A pending row the walk-through has already gone past.
+    property bool passedOver: false
 
     signal grant
 
@@ -45,6 +48,8 @@ Rectangle {
     readonly property string openSettingsShort: qsTrId("onboarding.permissions.openSettings.short")
     //% "NEXT"
     readonly property string nextText: qsTrId("onboarding.permissions.next")
+    //% "SKIPPED"
+    readonly property string skippedText: qsTrId("onboarding.permissions.skipped")
 
     implicitWidth: 520
     implicitHeight: content.implicitHeight + 28
@@ -123,10 +128,11 @@ Rectangle {
             implicitHeight: 32
 
             StudioText {
+                objectName: "pendingText"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.state === StudioPermissionRow.Pending
-                text: row.nextText
+                text: row.passedOver ? row.skippedText : row.nextText
                 font: StudioFont.mono(10, Font.DemiBold)
                 tracking: 0.8
                 color: StudioPalette.textFaint

@@ -127,6 +127,11 @@ Item {
         drop: root.viewModel.dropResultToast
     }
 
+    // A link that wants to transcribe or export asks here first.
+    LinkConsentSheet {
+        consent: root.viewModel.linkConsent
+    }
+
     Shortcut {
         objectName: "settingsShortcut"
         sequence: "Ctrl+,"

@@ -18,6 +18,7 @@
 #include "Corvane/Shell/DetailRouterViewModel.h"
 #include "Corvane/Shell/DictationErrorToastViewModel.h"
 #include "Corvane/Shell/DropResultToastViewModel.h"
+#include "Corvane/Shell/LinkConsentViewModel.h"
 #include "Corvane/Shell/LiveDictationOverlayPresenter.h"
 #include "Corvane/Shell/MemoryPressureToastViewModel.h"
 #include "Corvane/Shell/RouteChangeToastViewModel.h"
@@ -55,6 +56,8 @@ class AppRootViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::AutoExportNudgeViewModel *autoExportNudge READ autoExportNudge CONSTANT FINAL)
     Q_PROPERTY(Corvane::DropResultToastViewModel *dropResultToast READ dropResultToast CONSTANT FINAL)
     Q_PROPERTY(Corvane::AudioDropTargetViewModel *dropTarget READ dropTarget CONSTANT FINAL)
+    // The questions of links that want to transcribe or export.
+    Q_PROPERTY(Corvane::LinkConsentViewModel *linkConsent READ linkConsent CONSTANT FINAL)
     // Whether there is a settings window to open (the sidebar's and the
     // shortcut's Settings).
     Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT FINAL)
@@ -117,6 +120,7 @@ public:
     AutoExportNudgeViewModel *autoExportNudge() { return &m_autoExportNudge; }
     DropResultToastViewModel *dropResultToast() { return &m_dropResultToast; }
     AudioDropTargetViewModel *dropTarget() { return &m_dropTarget; }
+    LinkConsentViewModel *linkConsent() { return &m_linkConsent; }
     bool canOpenSettings() const { return static_cast<bool>(m_openSettings); }
     bool canOpenLiveCaptions() const;
     ViewModel *onboarding() const { return m_onboarding.get(); }
@@ -178,6 +182,7 @@ private:
     MemoryPressureToastViewModel m_memoryPressureToast;
     AutoExportNudgeViewModel m_autoExportNudge;
     DropResultToastViewModel m_dropResultToast;
+    LinkConsentViewModel m_linkConsent;
     AudioDropTargetViewModel m_dropTarget;
     // The overlay of hotkey dictation, while the main interface is shown.
     LiveDictationOverlayPresenter m_overlayPresenter;

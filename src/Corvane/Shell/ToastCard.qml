@@ -15,6 +15,8 @@ StudioToastCard {
     property color symbolColor: toast.accent
     property string title: ""
     property string caption: ""
+    // The widest the texts beside the symbol may be.
+    readonly property real textWidth: toast.maximumWidth - 2 * StudioMetrics.toastPaddingH - 26
 
     contentItem: RowLayout {
         spacing: 8
@@ -34,7 +36,7 @@ StudioToastCard {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.maximumWidth: toast.maximumWidth - 2 * StudioMetrics.toastPaddingH - 26
+            Layout.maximumWidth: toast.textWidth
             spacing: 2
             Label {
                 objectName: "toastTitle"
@@ -44,16 +46,18 @@ StudioToastCard {
                 wrapMode: Text.Wrap
                 text: toast.title
             }
+            // At most two lines: a longer caption (a long file name) loses
+            // characters from its middle, keeping its end (the extension).
+            // A wrapping text cannot elide in the middle itself.
             Label {
+                id: captionLabel
                 objectName: "toastCaption"
                 Layout.fillWidth: true
                 visible: toast.caption.length > 0
                 font.pixelSize: 11
                 color: SystemColorToken.secondary
-                maximumLineCount: 2
-                elide: Text.ElideMiddle
                 wrapMode: Text.Wrap
-                text: toast.caption
+                text: StudioFormat.middleElided(toast.caption, captionLabel.font, toast.textWidth, 2)
             }
         }
     }

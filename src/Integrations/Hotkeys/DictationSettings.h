@@ -39,6 +39,10 @@ struct DictationSettings
     // The language-model service chosen for dictation: empty for none, else a
     // provider record's UUID.
     static inline const SettingKey<QString> aiServiceProviderConfigID{"dictation.aiService.providerConfigID"};
+    // The value of aiServiceProviderConfigID that names the on-device
+    // language model (the local model server on the loopback host); empty
+    // names none, anything else a provider record's id.
+    static inline const QString onDeviceAIService = QStringLiteral("apple-foundation");
 
     static constexpr qint64 minCharacterDelayMs = 5;
     static constexpr qint64 maxCharacterDelayMs = 50;

@@ -55,7 +55,9 @@ QString LocalAIIngestRunner::bodyWithoutFrontmatter(const QString &note)
     static const QString closing = QStringLiteral("\n---\n");
     if (!note.startsWith(opening))
         return note;
-    const qsizetype end = note.indexOf(closing, opening.size() - 1);
+    // The closing line is looked for after the opening one: an empty front
+    // matter ("---" straight after "---") is text, and the note stays whole.
+    const qsizetype end = note.indexOf(closing, opening.size());
     return end < 0 ? note : note.mid(end + closing.size());
 }
 

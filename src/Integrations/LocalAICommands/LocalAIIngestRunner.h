@@ -56,7 +56,8 @@ public:
                                                            QString vaultRoot, CancellationToken token = {});
 
     // The note's text after its front matter ("---\n" … "\n---\n"); the
-    // whole text when it has none or the block is not closed.
+    // whole text when it has none, the block is empty ("---" right after
+    // "---") or it is not closed.
     static QString bodyWithoutFrontmatter(const QString &note);
     static LocalAIIngestRunRecord makeRecord(const LocalAIIngestRequest &request,
                                              const std::vector<LocalAICommand> &listed,

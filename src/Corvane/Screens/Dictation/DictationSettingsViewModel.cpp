@@ -156,8 +156,7 @@ DictationSettingsViewModel::DictationSettingsViewModel(Services services, QObjec
         m_inputMonitoringGate = std::make_unique<PermissionGateViewModel>(
             PermissionGateViewModel::Gate::InputMonitoring, *m_services.permissions);
     setEngineRows({}, {});
-    //% "None"
-    m_aiServices.setRows({{QString(), {QString(), qtTrId("dictation.settings.aiService.none")}}});
+    m_aiServices.setRows(fixedAIServiceRows());
     m_services.defaults.onAnyChange(this, [this](const QString &name) {
         if (isPaneSetting(name)) {
             Q_EMIT settingsChanged();
@@ -476,6 +475,17 @@ QString DictationSettingsViewModel::currentSessionType()
     return {};
 }
 
+std::vector<RowListModel::Row> DictationSettingsViewModel::fixedAIServiceRows()
+{
+    const QString onDevice = DictationSettings::onDeviceAIService;
+    return {
+        //% "None"
+        {QString(), {QString(), qtTrId("dictation.settings.aiService.none")}},
+        //% "On this computer (local model server)"
+        {onDevice, {onDevice, qtTrId("dictation.settings.aiService.apple")}},
+    };
+}
+
 void DictationSettingsViewModel::refreshProviders()
 {
     // Two reads of the store, one after the other: a pane that is gone (or
@@ -484,8 +494,7 @@ void DictationSettingsViewModel::refreshProviders()
          token = m_providerLoads.next(lifetime())](CancellationToken) -> QCoro::Task<void> {
         const bool grammarFix = co_await settle(token, grammarFixAvailable(defaults, store));
         const std::vector<ProviderOption> providers = co_await settle(token, enabledProviders(store));
-        std::vector<RowListModel::Row> rows;
-        rows.push_back({QString(), {QString(), qtTrId("dictation.settings.aiService.none")}});
+        std::vector<RowListModel::Row> rows = fixedAIServiceRows();
         for (const ProviderOption &option : providers)
             rows.push_back({option.id, {option.id, option.displayName}});
         m_aiServices.setRows(std::move(rows));

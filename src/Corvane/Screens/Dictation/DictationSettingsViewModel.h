@@ -13,7 +13,9 @@
 // stay stored until the user picks one.
 //
 // Lists: aiServices (roles "providerId", "displayName": "None" with the
-// empty id first, then the enabled provider records in the store's order) and engines (roles "engineId", "title", "isCloud",
+// empty id first, the on-device service (the local model server) second,
+// offered whether or not it runs now, then the enabled provider records in
+// the store's order) and engines (roles "engineId", "title", "isCloud",
 // "available", "unavailableReason"; the seven engines in picker order). An
 // engine whose model is not installed or whose key is not stored is marked
 // unavailable: dictation would fall back to the default model. Main thread.
@@ -151,6 +153,8 @@ public:
     bool isAccessibilityGranted() const { return m_accessibilityGranted; }
     bool isGrammarFixAvailable() const { return m_grammarFixAvailable; }
     RowListModel *aiServices() { return &m_aiServices; }
+    // The two choices offered before the providers: none, and on-device.
+    static std::vector<RowListModel::Row> fixedAIServiceRows();
     PermissionGateViewModel *inputMonitoringGate() { return m_inputMonitoringGate.get(); }
     RowListModel *engines() { return &m_engines; }
     QString engineWarning() const;

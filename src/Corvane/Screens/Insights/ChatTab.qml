@@ -79,7 +79,7 @@ Item {
             CorvaneButton {
                 objectName: "chatClear"
                 variant: CorvaneButton.Secondary
-                enabled: tab.vm.messages.count > 0
+                enabled: tab.vm.messages.count > 0 && !tab.vm.isStreamingChat
                 //% "Clear"
                 text: qsTrId("transcript.chat.clear")
                 onClicked: clearConfirm.open()

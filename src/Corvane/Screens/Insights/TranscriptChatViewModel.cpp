@@ -211,6 +211,7 @@ void TranscriptChatViewModel::startReply(const QString &question, QList<ChatTurn
     // Raised before anything is awaited: a second send is refused.
     m_sending = true;
     m_streaming = true;
+    m_discardReply = false;
     m_errorText.clear();
     m_providerMissing = false;
     Q_EMIT stateChanged();
@@ -278,7 +279,7 @@ QCoro::Task<void> TranscriptChatViewModel::reply(QString question, QList<ChatTur
     if (token.isCancelled()) {
         log().notice(u"chat stream cancelled by user");
         // A regenerated reply keeps the old one unless the new one came whole.
-        if (!m_inProgress.isEmpty() && !replacing)
+        if (!m_inProgress.isEmpty() && !replacing && !m_discardReply)
             storeReply(m_inProgress + QStringLiteral("\n\n[Cancelled]"), nullptr);
     } else if (!m_inProgress.isEmpty()) {
         storeReply(m_inProgress, replacing);
@@ -328,6 +329,12 @@ void TranscriptChatViewModel::cancel()
 
 void TranscriptChatViewModel::clear()
 {
+    // A reply still streaming is ended first and stores nothing: it would
+    // come back alone, its question deleted.
+    if (m_sending) {
+        m_discardReply = true;
+        cancel();
+    }
     const auto messages = conversation();
     if (messages.empty())
         return;

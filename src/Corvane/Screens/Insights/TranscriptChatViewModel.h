@@ -16,7 +16,8 @@
 //   "error_occurred"; cancel() stores the partial reply marked "[Cancelled]".
 // - regenerate() asks the last question again, reusing the stored question;
 //   the old reply is replaced only when the new one completes.
-// - clear() deletes the transcript's chat.
+// - clear() deletes the transcript's chat; a reply still streaming is
+//   cancelled first and stores nothing (the tab disables Clear meanwhile).
 // - costLine prices the next message (the draft) with the provider that will
 //   answer it: the configuration the router picks for the transcript. A
 //   provider without a price (the local model server, a free or unknown
@@ -156,6 +157,8 @@ private:
     std::vector<std::shared_ptr<ProviderConfig>> m_configs;
     bool m_sending = false;
     bool m_streaming = false;
+    // The chat was cleared while the reply streamed: it is not stored.
+    bool m_discardReply = false;
     QString m_inProgress;
     QString m_errorText;
     bool m_providerMissing = false;

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Corvane.DesignSystem
 
 // The capsule that starts a download: filled in the accent colour, or a
-// ghost with a hairline outline.
+// ghost with a hairline outline; the focus ring while the keyboard is on it.
 AbstractButton {
     id: pill
 
@@ -21,6 +21,11 @@ AbstractButton {
                            : (pill.hovered ? StudioPalette.surfaceHi : "transparent")
         border.width: pill.filled ? 0 : 1
         border.color: StudioPalette.border
+
+        StudioFocusRing {
+            controlRadius: parent.radius
+            visible: pill.visualFocus
+        }
     }
     contentItem: StudioText {
         text: pill.text

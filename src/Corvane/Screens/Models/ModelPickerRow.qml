@@ -17,6 +17,11 @@ Rectangle {
     required property string transfer
     required property bool isRecommended
 
+    // The caption split before its size: " · <MB> MB" is never cut.
+    readonly property int sizeAt: row.caption.lastIndexOf(" · ")
+    readonly property string captionVariant: row.sizeAt < 0 ? row.caption : row.caption.slice(0, row.sizeAt)
+    readonly property string captionSize: row.sizeAt < 0 ? "" : row.caption.slice(row.sizeAt)
+
     signal downloadRequested
     signal cancelRequested
 
@@ -77,14 +82,35 @@ Rectangle {
                     Layout.fillWidth: true
                 }
             }
-            StudioText {
+            // "<variant> · <MB> MB": where the row is short of room (a
+            // download's progress beside it) the variant gives way, the size
+            // always shows whole.
+            RowLayout {
                 objectName: "modelCaption"
+                readonly property string text: row.caption
                 Layout.fillWidth: true
-                elide: Text.ElideRight
-                text: row.caption
-                font: StudioFont.mono(11)
-                tracking: 0.4
-                color: StudioPalette.textFaint
+                spacing: 0
+                StudioText {
+                    objectName: "modelCaptionVariant"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    Layout.minimumWidth: 0
+                    elide: Text.ElideRight
+                    text: row.captionVariant
+                    font: StudioFont.mono(11)
+                    tracking: 0.4
+                    color: StudioPalette.textFaint
+                }
+                StudioText {
+                    objectName: "modelCaptionSize"
+                    text: row.captionSize
+                    font: StudioFont.mono(11)
+                    tracking: 0.4
+                    color: StudioPalette.textFaint
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
             }
         }
 

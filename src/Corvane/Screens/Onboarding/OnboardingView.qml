@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -10,7 +11,9 @@ import Corvane.Screens
 // step on the left, on the right one row per capability (each with its own
 // grant; skip in the footer passes the current one by) and then the speech
 // models; the streaming model's background download in the footer. Return
-// skips the current step. Everything the flow decides is the view model's.
+// presses the control the keyboard is on, and skips the current step only
+// while no control has the focus. Everything the flow decides is the view
+// model's.
 // Drawn in the screen frame without its header (the walk-through brings its
 // own, with the steps) over the window's background; the frame shows the
 // view model's errors.
@@ -26,15 +29,37 @@ StudioScreen {
     readonly property int step: onboarding.viewModel.currentStep
     property bool hasAppeared: false
 
+    focus: true
+
     Component.onCompleted: {
         onboarding.hasAppeared = true
+        onboarding.forceActiveFocus()
         onboarding.viewModel.appear()
     }
 
-    // Return passes the current step by, as the footer's skip does.
-    Shortcut {
-        sequence: "Return"
-        onActivated: onboarding.skipCurrent()
+    // A window coming back to the front (after the user connected a
+    // microphone or started the audio server elsewhere) checks again.
+    readonly property bool windowActive: onboarding.Window.active
+    onWindowActiveChanged: {
+        if (onboarding.windowActive)
+            onboarding.viewModel.repollOnForeground()
+    }
+
+    // Return reaches the screen when the focused control does not take it
+    // itself: a focused button is pressed, as Space would; with no control
+    // focused it passes the current step by, as the footer's skip does.
+    Keys.onReturnPressed: event => onboarding.pressReturn(event)
+    Keys.onEnterPressed: event => onboarding.pressReturn(event)
+
+    function pressReturn(event) {
+        const button = onboarding.Window.activeFocusItem as T.AbstractButton
+        if (button) {
+            if (button.enabled)
+                button.clicked()
+        } else {
+            onboarding.skipCurrent()
+        }
+        event.accepted = true
     }
 
     function skipCurrent() {
@@ -221,6 +246,7 @@ StudioScreen {
                               //% "Records your voice for memos, meetings and dictation."
                               : qsTrId("onboarding.permissions.row.microphone.body")
                     state: onboarding.viewModel.micState
+                    passedOver: onboarding.step !== OnboardingViewModel.Microphone
                     onGrant: onboarding.viewModel.grant(OnboardingViewModel.Microphone)
                 }
                 StudioPermissionRow {
@@ -296,7 +322,14 @@ StudioScreen {
             Layout.bottomMargin: 24
             spacing: 16
 
+            // The texts give way (cut at their end) where the footer is
+            // short of room; the skip control always shows whole.
             StudioText {
+                objectName: "onboardingFooterHint"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
                 font: StudioFont.sans(12)
                 color: StudioPalette.textFaint
                 text: onboarding.onModelStep
@@ -308,6 +341,9 @@ StudioScreen {
             RowLayout {
                 objectName: "streamingModelStatus"
                 Layout.leftMargin: 8
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: 0
                 spacing: 8
                 visible: onboarding.viewModel.prefetchLine !== OnboardingViewModel.Hidden
                 Rectangle {
@@ -320,6 +356,9 @@ StudioScreen {
                 }
                 StudioText {
                     objectName: "streamingModelStatusText"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    elide: Text.ElideRight
                     font: StudioFont.sans(12)
                     color: StudioPalette.textFaint
                     text: onboarding.viewModel.prefetchLine === OnboardingViewModel.Preparing
@@ -338,6 +377,7 @@ StudioScreen {
             AbstractButton {
                 id: skipButton
                 objectName: "onboardingSkip"
+                Layout.minimumWidth: implicitWidth
                 hoverEnabled: true
                 leftPadding: 8
                 rightPadding: 8
@@ -351,6 +391,11 @@ StudioScreen {
                     color: skipButton.hovered ? StudioPalette.text : StudioPalette.textDim
                 }
                 onClicked: onboarding.skipCurrent()
+
+                StudioFocusRing {
+                    controlRadius: StudioMetrics.radiusControl
+                    visible: skipButton.visualFocus
+                }
             }
         }
     }

@@ -79,7 +79,7 @@ OnboardingViewModel::OnboardingViewModel(Services services, QObject *parent)
     connect(&m_models, &LocalModelsViewModel::downloadFinished, this, &OnboardingViewModel::onDownloadFinished);
     if (m_services.prefetcher)
         connect(m_services.prefetcher, &StreamingModelPrefetcher::stateChanged, this,
-                &OnboardingViewModel::prefetchChanged);
+                &OnboardingViewModel::onPrefetchStateChanged);
 }
 
 OnboardingViewModel::~OnboardingViewModel() = default;
@@ -167,6 +167,47 @@ void OnboardingViewModel::appear()
     });
 }
 
+void OnboardingViewModel::onPrefetchStateChanged()
+{
+    Q_EMIT prefetchChanged();
+    // The prefetcher registers its model in the same store the model list
+    // reads: once it is there, the list shows it and the flow counts it.
+    using Kind = StreamingModelPrefetchState::Kind;
+    const auto &state = m_services.prefetcher->state();
+    const bool installed = state.kind == Kind::completed
+        || (state.kind == Kind::skipped && state.skipReason == StreamingModelPrefetchState::SkipReason::alreadyInstalled);
+    if (installed && m_appeared && !m_completed) {
+        log().info(u"Streaming model installed in the background — reading the installed models again");
+        m_models.refresh();
+    }
+}
+
+void OnboardingViewModel::repollOnForeground()
+{
+    if (m_completed || m_flowStep != FlowStep::Permissions)
+        return;
+    if (m_micState != RowState::PreDenied && m_screenState != RowState::PreDenied)
+        return;
+    run([this](CancellationToken token) -> QCoro::Task<void> {
+        for (const PermissionStep step : {PermissionStep::Microphone, PermissionStep::ScreenRecording}) {
+            if (state(step) != RowState::PreDenied)
+                continue;
+            auto checking = recheckPreDenied(step, token);
+            co_await std::move(checking);
+        }
+    });
+}
+
+QCoro::Task<void> OnboardingViewModel::recheckPreDenied(PermissionStep step, CancellationToken token)
+{
+    auto reading = m_services.permissions.status(kindOf(step));
+    const PermissionStatus status = co_await std::move(reading);
+    token.throwIfCancelled();
+    log().debug(u"Status of pre-denied %1 checked again: %2", pub(rawValue(step)), pub(caseName(status)));
+    if (status == PermissionStatus::granted && state(step) == RowState::PreDenied)
+        applyStatus(step, status);
+}
+
 void OnboardingViewModel::refreshStatuses()
 {
     run([this](CancellationToken token) -> QCoro::Task<void> { co_await readStatuses(token); });
@@ -210,9 +251,17 @@ void OnboardingViewModel::grant(PermissionStep step)
         return;
     }
     if (state(step) == RowState::PreDenied) {
-        log().info(u"Pre-denied row tapped (%1) — opening the help on fixing it", rawValue(step));
-        m_services.permissions.openSystemSettings(kindOf(step));
-        Q_EMIT grantHandled(step);
+        // What was missing may be there now: only a row that is still
+        // missing opens the help.
+        run([this, step](CancellationToken token) -> QCoro::Task<void> {
+            auto checking = recheckPreDenied(step, token);
+            co_await std::move(checking);
+            if (state(step) == RowState::PreDenied) {
+                log().info(u"Pre-denied row tapped (%1) — opening the help on fixing it", rawValue(step));
+                m_services.permissions.openSystemSettings(kindOf(step));
+            }
+            Q_EMIT grantHandled(step);
+        });
         return;
     }
     run([this, step](CancellationToken token) -> QCoro::Task<void> { co_await request(step, token); });

@@ -7,7 +7,10 @@
 // monitor of the default output, what a meeting recording needs). Neither
 // has a prompt on this desktop: "grant" asks the permissions service, which
 // checks the capability, and a missing one turns its row pre-denied; its
-// next grant opens the help that says how to fix it, and skip passes it by.
+// next grant checks again (a microphone connected since, an audio server
+// started) and only when it is still missing opens the help that says how to
+// fix it; the window coming back to the front checks pre-denied rows again
+// too, and skip passes a row by.
 // The accessibility step exists (its row state stays pending) but is not
 // part of the walk-through. When both rows are done the flow goes on by
 // itself (not when onboarding was forced to show); a skip of system audio
@@ -24,7 +27,10 @@
 // announcement carries the text for assistive technologies of the last of
 // three transitions: a row from active to done, and the move to the model
 // step. appear() also starts the shared streaming-model prefetcher, whose
-// state the footer shows. Main thread.
+// state the footer shows; the model list follows what it installs, so a
+// model it finished counts as installed in the flow and on the model step
+// (whose rows then show it installed rather than offering it again). Main
+// thread.
 
 #include "Corvane/Screens/Models/LocalModelsViewModel.h"
 #include "Platform/ViewModel/ViewModel.h"
@@ -108,6 +114,8 @@ public:
     // the installed models and the two capabilities.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void refreshStatuses();
+    // The window is in front again: rows that were missing are checked anew.
+    Q_INVOKABLE void repollOnForeground();
     // The grant control of a row; ignored unless the row's step is current.
     Q_INVOKABLE void grant(Corvane::OnboardingViewModel::PermissionStep step);
     // The skip control, with the step current at the click.
@@ -133,6 +141,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> readStatuses(CancellationToken token);
     QCoro::Task<void> request(PermissionStep step, CancellationToken token);
+    QCoro::Task<void> recheckPreDenied(PermissionStep step, CancellationToken token);
+    void onPrefetchStateChanged();
     void applyStatus(PermissionStep step, PermissionStatus status);
     void autoAdvance();
     void advanceFromMicrophone();

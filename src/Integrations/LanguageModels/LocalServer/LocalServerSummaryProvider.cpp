@@ -2,6 +2,7 @@
 
 #include "Integrations/LanguageModels/Config/CloudProviderConfigError.h"
 #include "Integrations/LanguageModels/LocalServer/LocalModelServer.h"
+#include "Integrations/LanguageModels/LocalServer/LocalServerSummaryPrompts.h"
 #include "Integrations/LanguageModels/Providers/CloudLLMSummaryProvider.h"
 
 namespace Corvane {
@@ -31,10 +32,17 @@ QCoro::Task<void> LocalServerSummaryProvider::requireAvailable(CancellationToken
 
 namespace {
 
+// The server's endpoint and reply readers, asked with the on-device
+// provider's own instructions and transcript prompts.
 CloudLLMSummaryProvider freshProvider(const LocalModelServer &server, const std::shared_ptr<HttpSession> &session)
 {
     try {
-        return CloudLLMSummaryProvider(server.providerConfig(LocalServerSummaryProvider::name), session);
+        CloudProviderConfig config = server.providerConfig(LocalServerSummaryProvider::name);
+        config.buildBody = [model = server.model()](const SummaryInput &input, const QString &promptTemplate,
+                                                    StructuredShape shape) {
+            return LocalServerSummaryPrompts::body(input, promptTemplate, shape, model);
+        };
+        return CloudLLMSummaryProvider(std::move(config), session);
     } catch (const CloudProviderConfigError &) {
         throw SummaryError::modelUnavailable(QStringLiteral("The local model server address is not a valid URL."));
     }

@@ -6,7 +6,10 @@
 // SummaryError::modelUnavailable carrying the reason the screens show. It
 // never answers with canned text. Every call is a fresh, self-contained
 // request: nothing of one transcript reaches another's summary, and
-// concurrent calls share no conversation.
+// concurrent calls share no conversation. The model is asked with the
+// system's own summary, action-item and decision instructions and transcript
+// prompts (LocalServerSummaryPrompts), a prompt's guidance and the live and
+// dictation instructions added to the summary's.
 //
 // Hold it through a shared_ptr: its stream keeps it alive while it runs.
 

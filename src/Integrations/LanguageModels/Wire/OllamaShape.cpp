@@ -48,10 +48,15 @@ namespace OllamaShape {
 QByteArray buildBody(const SummaryInput &input, const QString &promptTemplate, StructuredShape shape,
                      const QString &model)
 {
+    return buildArtifactBody(ArtifactPrompts::jsonReplyPrompt(shape, promptTemplate),
+                             ArtifactPrompts::renderTranscript(input), model);
+}
+
+QByteArray buildArtifactBody(const QString &instructions, const QString &userMessage, const QString &model)
+{
     Json body = Json::object();
     body["model"] = WireJson::text(model);
-    body["messages"] = Json::array({message("system", ArtifactPrompts::jsonReplyPrompt(shape, promptTemplate)),
-                                    message("user", ArtifactPrompts::renderTranscript(input))});
+    body["messages"] = Json::array({message("system", instructions), message("user", userMessage)});
     body["format"] = "json";
     body["stream"] = false;
     body["options"] = options();

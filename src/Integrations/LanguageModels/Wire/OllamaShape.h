@@ -27,6 +27,9 @@ namespace Corvane::OllamaShape {
 
 QByteArray buildBody(const SummaryInput &input, const QString &promptTemplate, StructuredShape shape,
                      const QString &model);
+// An artefact request of our own instructions and user message, in the
+// server's JSON output mode, not streamed.
+QByteArray buildArtifactBody(const QString &instructions, const QString &userMessage, const QString &model);
 QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QString> &systemPrompt,
                          const QString &userMessage, const QString &model);
 

@@ -432,12 +432,12 @@ TEST(DictationSettingsViewModelTest, AFailingProviderStoreMeansUnavailableAndNoC
     vm.appear();
     ASSERT_TRUE(settle(vm));
     EXPECT_FALSE(vm.isGrammarFixAvailable());
-    EXPECT_EQ(vm.aiServices()->count(), 1) << "only None";
+    EXPECT_EQ(vm.aiServices()->count(), 2) << "only None and on-device";
     EXPECT_EQ(log.linesContaining(QStringLiteral("Treating as unavailable")).size(), 1);
     EXPECT_TRUE(vm.errorMessage().isEmpty());
 }
 
-TEST(DictationSettingsViewModelTest, TheAIServiceChoicesAreNoneAndTheEnabledProvidersInStoreOrder)
+TEST(DictationSettingsViewModelTest, TheAIServiceChoicesAreNoneOnDeviceAndTheEnabledProvidersInStoreOrder)
 {
     ProviderFile file;
     file.add(QStringLiteral("Second"), true, 2);
@@ -450,12 +450,18 @@ TEST(DictationSettingsViewModelTest, TheAIServiceChoicesAreNoneAndTheEnabledProv
     vm.appear();
     ASSERT_TRUE(settle(vm));
     RowListModel &list = *vm.aiServices();
-    ASSERT_EQ(list.count(), 3);
+    ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list.value(0, "providerId").toString(), QString());
     EXPECT_EQ(list.value(0, "displayName").toString(), qtTrId("dictation.settings.aiService.none"));
-    EXPECT_EQ(list.value(1, "displayName").toString(), QStringLiteral("First"));
-    EXPECT_EQ(list.value(2, "displayName").toString(), QStringLiteral("Second"));
-    EXPECT_EQ(list.indexOf(first->id().toString(QUuid::WithoutBraces)), 1);
+    EXPECT_EQ(list.value(1, "providerId").toString(), QStringLiteral("apple-foundation"));
+    EXPECT_EQ(list.value(1, "displayName").toString(), qtTrId("dictation.settings.aiService.apple"));
+    EXPECT_EQ(list.value(2, "displayName").toString(), QStringLiteral("First"));
+    EXPECT_EQ(list.value(3, "displayName").toString(), QStringLiteral("Second"));
+    EXPECT_EQ(list.indexOf(first->id().toString(QUuid::WithoutBraces)), 2);
+    // Choosing it stores its value, and the picker shows it chosen.
+    vm.setAIServiceProviderConfigID(QStringLiteral("apple-foundation"));
+    EXPECT_EQ(defaults->value(DictationSettings::aiServiceProviderConfigID), QStringLiteral("apple-foundation"));
+    EXPECT_EQ(list.indexOf(vm.aiServiceProviderConfigID()), 1);
     EXPECT_TRUE(vm.isGrammarFixAvailable());
 
     // Disabling the default provider elsewhere shows at the next settings change.
@@ -464,7 +470,7 @@ TEST(DictationSettingsViewModelTest, TheAIServiceChoicesAreNoneAndTheEnabledProv
     vm.setGrammarFixEnabled(true);
     ASSERT_TRUE(settle(vm));
     EXPECT_FALSE(vm.isGrammarFixAvailable());
-    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.count(), 3);
 }
 
 TEST(DictationSettingsViewModelTest, EnginesWithoutTheirModelOrKeyAreMarked)
@@ -573,10 +579,10 @@ TEST(DictationSettingsViewModelTest, TheDestroyedPaneLeavesTheLoadBehind)
         EXPECT_EQ(store.listings, destroyed ? 0 : 1) << "the store was still read for a pane that is gone";
         if (!destroyed) {
             // The living pane finished the load: a list the store cannot
-            // read offers None alone, as any failing store does.
+            // read offers None and on-device alone, as any failing store does.
             ASSERT_TRUE(settle(*vm));
             EXPECT_FALSE(vm->isBusy());
-            EXPECT_EQ(vm->aiServices()->count(), 1);
+            EXPECT_EQ(vm->aiServices()->count(), 2);
             EXPECT_TRUE(vm->errorMessage().isEmpty());
         }
     }

@@ -323,3 +323,55 @@ TEST_F(ShellToasts, TheSuggestionCardInBothSchemes)
     }
     s_appearance->setSchemeOverride(StudioAppearance::SchemeOverride::System);
 }
+
+// A dropped file's name longer than two lines of the card: the drawn caption
+// takes two lines, with characters out of its middle and its extension kept;
+// a short name shows whole. Pictures in both schemes.
+TEST_F(ShellToasts, ALongDroppedFileNameIsShortenedInTheMiddleKeepingItsExtension)
+{
+    const QString longName = QStringLiteral(
+        "Quarterly planning session with the product, design and engineering leads about the roadmap for next "
+        "year and the hiring plan (full recording, second half).m4a");
+    struct Row
+    {
+        const char *name;
+        StudioAppearance::SchemeOverride scheme;
+        QString file;
+        bool shortened;
+    };
+    const std::vector<Row> cases{
+        {"light", StudioAppearance::SchemeOverride::Light, longName, true},
+        {"dark", StudioAppearance::SchemeOverride::Dark, longName, true},
+        {"short", StudioAppearance::SchemeOverride::Light, QStringLiteral("Standup.wav"), false},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.name);
+        s_appearance->setSchemeOverride(row.scheme);
+        ToastStack stack(*s_engine);
+        ASSERT_TRUE(stack.window);
+        stack.drop.showQueued(row.file);
+        QQuickItem *toast = stack.item(QStringLiteral("dropResultToast"));
+        ASSERT_NE(toast, nullptr);
+        QQuickItem *card = toast->findChild<QQuickItem *>(QStringLiteral("toastCard"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(settledIn(card));
+        auto *caption = toast->findChild<QQuickItem *>(QStringLiteral("toastCaption"));
+        ASSERT_NE(caption, nullptr);
+        const QString drawn = caption->property("text").toString();
+        EXPECT_LE(caption->property("lineCount").toInt(), 2) << drawn.toStdString();
+        EXPECT_FALSE(caption->property("truncated").toBool()) << "nothing is cut at the end";
+        if (row.shortened) {
+            EXPECT_TRUE(drawn.endsWith(QStringLiteral("half).m4a"))) << drawn.toStdString();
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("Quarterly planning"))) << drawn.toStdString();
+            EXPECT_TRUE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+            EXPECT_LT(drawn.size(), row.file.size());
+            EXPECT_EQ(caption->property("lineCount").toInt(), 2) << "it uses the two lines it has";
+        } else {
+            EXPECT_EQ(drawn, row.file);
+        }
+        QTest::qWait(50); // a frame drawn in the settled place
+        EXPECT_TRUE(stack.window->grabWindow().save(
+            QStringLiteral(CORVANE_ARTEFACTS_DIR "/drop-toast-long-name-%1.png").arg(QString::fromLatin1(row.name))));
+    }
+    s_appearance->setSchemeOverride(StudioAppearance::SchemeOverride::System);
+}
