@@ -33,8 +33,12 @@ cd "$BUILD_DIR"
 # pass under that load.
 jobs="${CORVANE_TEST_JOBS:-$((2 * $(nproc)))}"
 # The tests that drive a desktop of their own take one of these slots each
-# (cmake/CorvaneTargets.cmake): one per core.
-desktops="${CORVANE_TEST_DESKTOPS:-$(nproc)}"
+# (cmake/CorvaneTargets.cmake): one per core, and at least four. Much of a
+# desktop test is waiting (speech played in real time, a window to appear):
+# on two cores, four at once ran all of them without a failed try in about
+# half the time of two at once, each one only an eighth slower.
+cores="$(nproc)"
+desktops="${CORVANE_TEST_DESKTOPS:-$((cores < 4 ? 4 : cores))}"
 resources="$TEST_SERVICES_DIR/resources.json"
 printf '{"version":{"major":1,"minor":0},"local":[{"desktops":[{"id":"0","slots":%d}]}]}\n' "$desktops" >"$resources"
 # A test that fails is run once more: the tests that drive the real program
