@@ -349,10 +349,12 @@ QCoro::Task<void> RecordingPipeline::startRecording()
     } catch (const MicrophoneRecorderError &error) {
         // The shared microphone records for someone else: say so in words,
         // not with the error's case name.
-        failure = error.code() == MicrophoneRecorderErrorCode::alreadyRunning
+        if (error.code() == MicrophoneRecorderErrorCode::alreadyRunning) {
             //% "Another recording is using the microphone. Stop it first."
-            ? qtTrId("pipeline.record.microphoneBusy")
-            : errorDescription(error);
+            failure = qtTrId("pipeline.record.microphoneBusy");
+        } else {
+            failure = errorDescription(error);
+        }
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }

@@ -65,8 +65,9 @@ TEST(OnboardingPreCheck, MarksOnboardingDoneOnlyWhenBothCapabilitiesAreThere)
         EXPECT_EQ(defaults->value(AppSettings::hasCompletedOnboarding), c.completedAfter);
         EXPECT_EQ(log.contains(QStringLiteral("Boot TCC pre-check")), c.line.has_value())
             << log.lines().join(u'\n').toStdString();
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(log.contains(*c.line));
+        }
         EXPECT_EQ(permissions.requestCount(), 0) << "only statuses are read";
     }
 }

@@ -541,8 +541,9 @@ TEST_F(ModelDownloaderTest, ALinkInTheStagingAreaIsRemovedNeverFollowed)
         LocalWhisperModelDownloader::wipeIfExists(root());
         const UserFolder user(dir.path() + "/Documents-" + QString::number(&c - cases.data()));
         QDir().mkpath(QFileInfo(c.link).path());
-        if (c.keptPart)
+        if (c.keptPart) {
             ASSERT_TRUE(writeBytes(variant + "/ggml-tiny.en.bin.part", model.left(1000)));
+        }
         ASSERT_TRUE(QFile::link(c.toFile ? user.path + "/thesis.txt" : user.path, c.link));
         hub.clearRoutes();
         hub.route("GET", kTinyPath, HttpReply::raw(200, model));
