@@ -34,7 +34,8 @@ void RecordingShutdownGuard::follow()
     const bool capturing = std::any_of(list.begin(), list.end(), [](const ActiveRecordingDescriptor &recording) {
         return recording.state.kind != ActiveRecordingDescriptor::State::Kind::transcribing;
     });
-    m_inhibitor->setHeld(capturing, QStringLiteral("A recording is being made"));
+    //% "A recording is being made"
+    m_inhibitor->setHeld(capturing, qtTrId("session.inhibitor.recording"));
 }
 
 } // namespace Corvane

@@ -42,9 +42,9 @@ QCoro::Task<TranslationProviderSelector::WhisperChoice> TranslationProviderSelec
         || (languages.size() == 1 && languages.front() == QLatin1String("en"))) {
         log.info(u"Skipping WhisperTranslationProvider (the default model %1 is English only).",
                  pub(model->variantID()));
-        co_return WhisperChoice{nullptr,
-                                QStringLiteral("The default speech model understands English only, so it cannot "
-                                               "translate. Make a multilingual model the default.")};
+        //% "The default speech model understands English only, so it cannot translate. Make a multilingual model the default."
+        QString reason = qtTrId("translation.speech.englishOnlyModel");
+        co_return WhisperChoice{nullptr, std::move(reason)};
     }
     const auto folder = ModelStoragePaths::variantFolder(model->folderPath(), modelsRoot);
     if (!folder) {

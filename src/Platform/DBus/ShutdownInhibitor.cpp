@@ -56,6 +56,7 @@ ShutdownInhibitor::~ShutdownInhibitor()
 void ShutdownInhibitor::setHeld(bool held, const QString &why)
 {
     m_wanted = held;
+    m_why = why;
     if (held)
         take(why);
     else
@@ -109,7 +110,7 @@ void ShutdownInhibitor::onPrepareForSleep(bool starting)
     if (!starting) {
         // Awake again: still recording, so the next sleep is delayed too.
         if (m_wanted)
-            take(QStringLiteral("A recording is being made"));
+            take(m_why);
         return;
     }
     Q_EMIT aboutToEnd(false);

@@ -52,6 +52,7 @@ private:
     QDBusConnection m_bus;
     QString m_connectionName;
     QDBusUnixFileDescriptor m_lock;
+    QString m_why;
     bool m_wanted = false;
     bool m_asking = false;
 };

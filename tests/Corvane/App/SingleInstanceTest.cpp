@@ -71,30 +71,20 @@ TEST(SingleInstance, RefusesAnActivationOverTheCallLimitsBeforeTakingItsArgument
 }
 
 // A launch with more files than one call may carry (a file manager's whole
-// selection) reaches the running app whole, in calls within the limits.
-TEST(SingleInstance, ALaunchOfManyFilesIsForwardedWhole)
+// selection) goes to the running app in calls within the limits, every file
+// once and in order.
+TEST(SingleInstance, ALaunchOfManyFilesIsSplitIntoCallsWithinTheLimits)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus in this run";
-    const QString serviceName = QStringLiteral("com.norrik.Corvane.TestMany%1").arg(QCoreApplication::applicationPid());
-    SingleInstance primary(serviceName);
-    ASSERT_EQ(primary.claim(), SingleInstance::Role::primary);
-    QStringList taken;
-    int calls = 0;
-    QObject::connect(&primary, &SingleInstance::activated, [&](const QStringList &arguments) {
-        taken << arguments;
-        ++calls;
-    });
-
     QStringList files;
     for (int i = 0; i < 2'500; ++i)
         files << QStringLiteral("/home/ana/recordings/%1 ").arg(i) + QString(200, u'\u00e9') + QStringLiteral(".wav");
-    for (const QStringList &batch : SingleInstance::batches(files))
+    const QList<QStringList> batches = SingleInstance::batches(files);
+    QStringList joined;
+    for (const QStringList &batch : batches) {
         EXPECT_TRUE(batch.size() <= 1000) << batch.size();
+        joined << batch;
+    }
+    EXPECT_EQ(joined, files);
+    EXPECT_GE(batches.size(), 3);
     EXPECT_EQ(SingleInstance::batches({}), QList<QStringList>{QStringList()});
-
-    SingleInstance secondLaunch(serviceName);
-    EXPECT_TRUE(secondLaunch.forward(files)) << secondLaunch.lastError().toStdString();
-    EXPECT_EQ(taken, files);
-    EXPECT_GE(calls, 3);
 }

@@ -89,6 +89,8 @@ TEST(LinkConsent, AnExportLinkAsksWithTheTranscriptsTitleAndWritesTheNotesPath)
             continue;
         }
         ASSERT_EQ(failure, std::nullopt);
+        // The response file is written off the GUI thread.
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(response); }, std::chrono::seconds(10))) << response.toStdString();
         QFile file(response);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << response.toStdString();
         const QString note = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("path")).toString();

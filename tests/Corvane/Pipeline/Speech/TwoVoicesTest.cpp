@@ -1,14 +1,14 @@
 // Two people taking turns in one file, through the parts the app imports a
-// file with: the on-device engine with the real tiny model, the on-device
+// file with: the on-device engine with the trained test model, the on-device
 // diarizer, the pipeline's speaker attribution and a real store file. The
-// model writes the words it hears, so who each recognised word is
+// trained model writes the words it hears, so who each recognised word is
 // stored under can be checked against who said it.
 
 #include "Corvane/Pipeline/PipelineHarness.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Transcription/Selection/DiarizationEngineSelector.h"
 #include "support/RunTask.h"
-#include "support/SpeechTestModel.h"
+#include "support/TrainedSpeechModel.h"
 #include "support/TwoVoiceSpeech.h"
 #include "support/WordErrorRate.h"
 
@@ -48,11 +48,7 @@ Imported import()
         imported.failure = QStringLiteral("the two voices could not be spoken");
         return imported;
     }
-    const QString folder = makeSpeechTestModelFolder(h.dir.filePath(QStringLiteral("Models")));
-    if (folder.isEmpty()) {
-        imported.failure = QStringLiteral("the speech test model could not be installed");
-        return imported;
-    }
+    const QString folder = makeTrainedSpeechModelFolder(h.dir.filePath(QStringLiteral("Models")));
     auto engine = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder),
                                                                     QStringLiteral("tiny.en"));
     auto services = h.services(engine);
@@ -82,11 +78,17 @@ Imported import()
 class TwoVoices : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { shared = std::make_unique<Imported>(import()); }
+    static void SetUpTestSuite()
+    {
+        if (speechToolsAvailable(true))
+            shared = std::make_unique<Imported>(import());
+    }
     static void TearDownTestSuite() { shared.reset(); }
 
     void SetUp() override
     {
+        if (!shared)
+            GTEST_SKIP() << "espeak-ng and sox are needed";
         ASSERT_TRUE(shared->failure.isEmpty()) << shared->failure.toStdString();
     }
 

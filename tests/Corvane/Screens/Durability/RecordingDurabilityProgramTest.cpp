@@ -352,6 +352,15 @@ void leaveTheScreen(ScreenProgram &program, const DurabilityCase &c)
             ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected search"))) << program.log().toStdString();
         }
     } else {
+        // While the memo records or is paused the window asks first; the
+        // user answers Stop and Leave (the button after Keep Recording,
+        // which has the keyboard).
+        if (c.state != RecordingState::ready) {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving the page that records is held")))
+                << program.log().toStdString();
+            program.press(QStringLiteral("Tab"));
+            program.press(QStringLiteral("space"));
+        }
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo kept as the flow closed")));
         if (c.state != RecordingState::ready) {
             ASSERT_TRUE(program.waitForLog(QStringLiteral("Voice Memo closed while recording — stopped")));

@@ -1,5 +1,5 @@
-// Two people taking turns in a file opened with the real program: the real
-// tiny model writes their words, the on-device diarizer separates
+// Two people taking turns in a file opened with the real program: the
+// trained test model writes their words, the on-device diarizer separates
 // their voices, and the transcript page shows each turn as a paragraph under
 // its own speaker. The page's paragraphs are read back from its log (their
 // speakers and words revealed) and checked against who said what.
@@ -7,7 +7,7 @@
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/StoredWords.h"
 #include "support/TempDir.h"
-#include "support/SpeechTestModel.h"
+#include "support/TrainedSpeechModel.h"
 #include "support/TwoVoiceSpeech.h"
 #include "support/WordErrorRate.h"
 
@@ -56,6 +56,8 @@ QString aStoredWord(const QString &dataFolder)
 
 TEST(TwoVoicesProgram, AnOpenedFileOfTwoVoicesShowsEachTurnUnderItsSpeaker)
 {
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng and sox are needed";
     TempDir files;
     const TwoVoiceSpeech speech = speakTwoVoices(files.filePath(QStringLiteral("Planning call.wav")));
     ASSERT_FALSE(speech.file.isEmpty());
@@ -63,7 +65,7 @@ TEST(TwoVoicesProgram, AnOpenedFileOfTwoVoicesShowsEachTurnUnderItsSpeaker)
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.AudioDropTarget"),
                            QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                            QStringLiteral("com.norrik.Corvane.TranscriptReading")});
-    ASSERT_TRUE(program.installRealSpeechModel());
+    ASSERT_TRUE(program.installTrainedSpeechModel());
     program.revealPrivateLog();
     ASSERT_TRUE(program.start({speech.file}));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("is transcribed"), std::chrono::seconds(180)))
