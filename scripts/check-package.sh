@@ -13,6 +13,9 @@ mkdir -p "$out"
 rm -rf "$out/_CPack_Packages"
 deb="$(ls -1 "$out"/corvane_*.deb | tail -n 1)"
 dpkg-deb --field "$deb" Package Version Architecture Installed-Size
+# lintian leaves scratch files in TMPDIR: a folder of its own, removed after.
+scratch="$(mktemp -d "$out/lintian-tmp.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
 # lintian runs as root here only in a build machine's sandbox; it warns then.
-lintian --fail-on error --allow-root --no-tag-display-limit --display-level ">=warning" "$deb"
+TMPDIR="$scratch" lintian --fail-on error --allow-root --tag-display-limit 0 --display-level ">=warning" "$deb"
 echo "$deb"

@@ -6,6 +6,7 @@
 #include "Models/InstalledModel.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Hardware/Hardware.h"
+#include "Platform/Localization/Translations.h"
 #include "Transcription/SpeechModels/ModelStore.h"
 #include "Translation/TranslationProviderRouter.h"
 
@@ -14,6 +15,7 @@
 #include "support/TestUserDefaults.h"
 #include "support/WhisperTestModel.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,9 @@ TEST(SpeechTranslationSlot, FollowsTheModelsInstalledDuringTheSession)
 {
     if (!Hardware::isCapableHost())
         GTEST_SKIP() << "this processor does not run the on-device engine";
+    // The reasons come from the text table, as on the desktop.
+    static const bool textTable = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(textTable);
     FreshDataHome home;
     TestUserDefaults defaults;
     const auto services = runTask(AppServices::production(*defaults), 30s);
