@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -27,6 +28,16 @@ Rectangle {
     color: StudioPalette.background
 
     Component.onCompleted: prereq.viewModel.loadCatalogEntry()
+
+    // Once the model is installed, Return opens live captions (unless a
+    // button has the keyboard: then Return presses that one).
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel
+                 && prereq.installState === StreamingModelPrereqViewModel.Ready
+                 && !((prereq.Window.activeFocusItem as Item) instanceof AbstractButton)
+        onActivated: prereq.viewModel.proceedToFeature()
+    }
 
     Column {
         id: pane
@@ -95,8 +106,10 @@ Rectangle {
             startText: qsTrId("liveCaptions.prereq.ready.cta.open")
             //% "Done"
             doneText: qsTrId("liveCaptions.prereq.ready.cta.done")
-            //% "The download failed: %1"
+            // The reason is a whole sentence that already says what failed.
+            //% "%1 Try again, or manage the models in Settings."
             failureFormat: qsTrId("liveCaptions.prereq.error.failed")
+            failureColor: SystemColorToken.orange
             //% "Try Again"
             retryText: qsTrId("liveCaptions.prereq.cta.retry")
             //% "Manage in Settings"
