@@ -35,6 +35,7 @@ namespace Corvane {
 
 class AppCoordinator;
 class AppEventBus;
+class ExportFolderStore;
 class ScreenRoutes;
 struct ScreenContext;
 class LiveDictationStatus;
@@ -62,6 +63,9 @@ class AppRootViewModel : public Corvane::ViewModel
     // (the placeholder shows) when there is none.
     Q_PROPERTY(Corvane::ViewModel *onboarding READ onboarding NOTIFY onboardingChanged FINAL)
     Q_PROPERTY(QString onboardingComponentUrl READ onboardingComponentUrl NOTIFY onboardingChanged FINAL)
+    // Home's banner: the vault was chosen but cannot be reached now. Follows
+    // the vault's status; false without a vault store or a way to Settings.
+    Q_PROPERTY(bool showsVaultBanner READ showsVaultBanner NOTIFY showsVaultBannerChanged FINAL)
 
 public:
     struct Dependencies
@@ -94,6 +98,8 @@ public:
         // application's events ask; empty: those events do nothing.
         std::function<void(const QString &id)> openWindow = {};
         std::function<void(const QString &id)> dismissWindow = {};
+        // The vault whose status Home's banner follows; none: no banner.
+        std::shared_ptr<ExportFolderStore> vault = {};
     };
 
     // The defaults and the coordinator must outlive the view model.
@@ -114,6 +120,7 @@ public:
     bool canOpenLiveCaptions() const;
     ViewModel *onboarding() const { return m_onboarding.get(); }
     QString onboardingComponentUrl() const;
+    bool showsVaultBanner() const;
 
     // Onboarding finished: the main interface from now on.
     Q_INVOKABLE void completeOnboarding();
@@ -127,12 +134,13 @@ public:
     Q_INVOKABLE void openLiveCaptions();
     // Remembers the export category as the settings window's pane, then
     // opens the settings window; nothing when there is none to open.
-    void openExportSettings();
+    Q_INVOKABLE void openExportSettings();
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
     void mainInterfaceMade();
     void onboardingChanged();
+    void showsVaultBannerChanged();
     // After the first-launch check has read the installed models (for tests).
     void firstLaunchModelCheckFinished(bool offeredPicker);
 
@@ -150,6 +158,7 @@ private:
     LiveDictationStatus *m_dictationStatus;
     AppEventBus *m_appEventBus;
     std::function<void()> m_openSettings;
+    std::shared_ptr<ExportFolderStore> m_vault;
     QMetaObject::Connection m_dictationFeed;
     bool m_showsMainInterface = false;
     bool m_mainInterfaceMade = false;
