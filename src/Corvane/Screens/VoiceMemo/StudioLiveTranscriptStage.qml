@@ -118,9 +118,9 @@ Item {
             Rectangle {
                 id: caret
                 objectName: "liveTranscriptCaret"
-                readonly property real bottom: paragraph.y + paragraph.lastBaseline - 3
+                readonly property real foot: paragraph.y + paragraph.lastBaseline - 3
                 x: paragraph.width + 3
-                y: caret.bottom - height
+                y: caret.foot - height
                 width: 2
                 height: 18
                 opacity: stage.caretOpacity
@@ -132,7 +132,7 @@ Item {
                     }
                     GradientStop {
                         position: 1
-                        color: Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, paragraph.fadeAt(caret.bottom - paragraph.y))
+                        color: Qt.rgba(StudioPalette.accent.r, StudioPalette.accent.g, StudioPalette.accent.b, paragraph.fadeAt(caret.foot - paragraph.y))
                     }
                 }
             }

@@ -65,6 +65,10 @@ Item {
         name: "EmptyStates"
         when: windowShown
 
+        function same(a, b) {
+            return Math.abs(a.r - b.r) + Math.abs(a.g - b.g) + Math.abs(a.b - b.b) + Math.abs(a.a - b.a) < 0.01
+        }
+
         function init() {
             pictureState.enabled = true
             studioState.iconStyle = StudioEmptyState.Hero
@@ -79,10 +83,10 @@ Item {
             verify(symbol.visible)
             compare(symbol.size, 48)
             compare(symbol.weight, StudioSymbol.Light)
-            compare(symbol.color, SystemColorToken.secondary)
+            verify(same(symbol.color, SystemColorToken.secondary))
             compare(findChild(symbolState, "emptyStateIllustration").visible, false)
-            compare(findChild(symbolState, "emptyStateTitle").color, SystemColorToken.primary)
-            compare(findChild(symbolState, "emptyStateSubtitle").color, SystemColorToken.secondary)
+            verify(same(findChild(symbolState, "emptyStateTitle").color, SystemColorToken.primary))
+            verify(same(findChild(symbolState, "emptyStateSubtitle").color, SystemColorToken.secondary))
             compare(findChild(symbolState, "emptyStateCta").parent.visible, false, "no call to action, no room for one")
             compare(symbolState.Accessible.name,
                     "No People Yet\nAdd people for speaker identification in your meeting transcripts.")

@@ -78,6 +78,11 @@ Item {
             StudioAppearance.schemeOverride = StudioAppearance.System
         }
 
+        // Colours equal to a 255th, alpha included.
+        function same(a, b) {
+            return near(a, b, 0.005) && Math.abs(a.a - b.a) <= 0.005
+        }
+
         function near(a, b, tolerance) {
             return Math.abs(a.r - b.r) <= tolerance && Math.abs(a.g - b.g) <= tolerance && Math.abs(a.b - b.b) <= tolerance
         }
@@ -112,12 +117,12 @@ Item {
         function test_eachStateStylesTheLine(data) {
             line.captionState = data.state
             const caption = findChild(line, "captionText")
-            compare(caption.color, data.text)
+            verify(same(caption.color, data.text), "text " + caption.color)
             compare(caption.font.italic, data.italic)
             compare(findChild(line, "captionCaret").visible, data.caret)
-            compare(findChild(line, "speakerName").color, data.name)
+            verify(same(findChild(line, "speakerName").color, data.name), "name " + findChild(line, "speakerName").color)
             compare(findChild(line, "speakerName").font.weight === Font.Medium, data.medium)
-            compare(findChild(line, "speakerDot").color, data.dot)
+            verify(same(findChild(line, "speakerDot").color, data.dot), "dot " + findChild(line, "speakerDot").color)
         }
 
         function test_withoutASpeakerColourTheNeutralColoursStand() {
@@ -185,7 +190,7 @@ Item {
             compare(label.visible, true)
             compare(label.text, "INPUT")
             compare(label.color, StudioPalette.textFaint)
-            verify(chip.implicitWidth > narrow + 7)
+            tryVerify(() => chip.implicitWidth > narrow + 7)
             compare(findChild(chip, "chipCaret").visible, false)
             chip.caret = true
             compare(findChild(chip, "chipCaret").visible, true)

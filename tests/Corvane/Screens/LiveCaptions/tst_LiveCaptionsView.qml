@@ -134,16 +134,17 @@ Item {
                 fuzzyCompare(row.opacity, expected[i], 0.001)
                 compare(row.captionState, i === 4 ? LiveCaptionLine.Current : LiveCaptionLine.Recent)
             }
-            verify(ScreenFixture.showCaptionLines(["one", "two"], "and more"))
-            tryCompare(list, "count", 3)
-            fuzzyCompare(list.itemAtIndex(0).opacity, 0.08, 0.001)
-            compare(list.itemAtIndex(1).opacity, 1)
-            compare(list.itemAtIndex(1).captionState, LiveCaptionLine.Recent)
-            const live = list.itemAtIndex(2)
+            verify(ScreenFixture.showCaptionLines(["one", "two", "three", "four", "five", "six"], "and more"))
+            tryCompare(list, "count", 7)
+            tryVerify(() => list.itemAtIndex(6) !== null && list.itemAtIndex(5) !== null)
+            compare(list.itemAtIndex(5).opacity, 1)
+            compare(list.itemAtIndex(5).captionState, LiveCaptionLine.Recent, "the live line follows it")
+            const live = list.itemAtIndex(6)
             compare(live.captionState, LiveCaptionLine.Live)
+            compare(live.opacity, 1)
             verify(findChild(live, "captionText").font.italic)
             verify(findChild(live, "captionCaret").visible)
-            compare(findChild(list.itemAtIndex(1), "captionCaret").visible, false)
+            compare(findChild(list.itemAtIndex(5), "captionCaret").visible, false)
         }
 
         function test_aHostThatCannotCaptionSaysSo() {

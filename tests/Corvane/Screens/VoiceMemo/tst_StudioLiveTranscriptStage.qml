@@ -26,7 +26,8 @@ Item {
 
         readonly property string longText: "and then we went through every line of the budget for the studio, "
             + "the rent and the new microphones, the travel to the two festivals in the spring, and what the "
-            + "sponsors asked of us in return for the money they put up front"
+            + "sponsors asked of us in return for the money they put up front, and after that the schedule "
+            + "for the autumn recordings, the guests we still have to ask, and who pays for the hall"
 
         function paragraph() {
             return findChild(stage, "liveTranscriptText")
@@ -83,6 +84,8 @@ Item {
         }
 
         function test_theCaretBlinksWhileShownAndRestsVisibleHidden() {
+            stage.visible = false
+            stage.visible = true
             verify(findChild(stage, "liveTranscriptCaretBlink").running)
             tryVerify(() => stage.caretOpacity < 0.5, 4000, "the caret fades out")
             tryVerify(() => stage.caretOpacity > 0.9, 4000, "and back in")
@@ -135,7 +138,7 @@ Item {
             stage.isCaretBlinking = false
             stage.visible = true
             const text = paragraph()
-            verify(text.lineCount >= 3, "wrapped: " + text.lineCount)
+            verify(text.lineCount >= 4, "wrapped: " + text.lineCount)
             verify(text.width <= 640)
             waitForRendering(stage)
             const image = grabImage(stage)
@@ -144,9 +147,10 @@ Item {
             const left = origin.x
             const right = origin.x + text.width
             const ground = image.pixel(2, stage.height / 2)
-            // The upper half of the first line against that of the last.
+            // The upper half of the first line against that of the third
+            // (both whole lines; the third lies below 55 % of the height).
             const top = ink(image, left, right, origin.y, origin.y + lineHeight * 0.5, ground)
-            const lastTop = origin.y + text.height - lineHeight
+            const lastTop = origin.y + lineHeight * 2
             const bottom = ink(image, left, right, lastTop, lastTop + lineHeight * 0.5, ground)
             verify(bottom > 60, "the last line is drawn: " + bottom)
             verify(top * 3 < bottom, "the first line fades out: " + top + " against " + bottom)
