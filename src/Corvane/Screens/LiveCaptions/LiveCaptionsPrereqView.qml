@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Corvane.DesignSystem
 import Corvane.Screens
 
@@ -29,13 +28,13 @@ Rectangle {
 
     Component.onCompleted: prereq.viewModel.loadCatalogEntry()
 
-    // Once the model is installed, Return opens live captions (unless a
-    // button has the keyboard: then Return presses that one).
+    // Once the model is installed, Return opens live captions: the
+    // window's default action.
     Shortcut {
         sequences: ["Return", "Enter"]
+        context: Qt.WindowShortcut
         enabled: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel
                  && prereq.installState === StreamingModelPrereqViewModel.Ready
-                 && !((prereq.Window.activeFocusItem as Item) instanceof AbstractButton)
         onActivated: prereq.viewModel.proceedToFeature()
     }
 

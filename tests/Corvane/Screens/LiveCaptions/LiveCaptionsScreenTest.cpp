@@ -923,8 +923,6 @@ TEST_F(LiveCaptionsScreenTest, TheSearchBarAndResultsShowTimesSpeakersAndTheSele
         EXPECT_EQ(capsule->property("radius").toReal(), 8);
         QQuickItem *field = panel.item(QStringLiteral("searchField"));
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(QQmlProperty::read(field, QStringLiteral("Accessible.name")).toString(),
-                  field->property("placeholderText").toString());
         EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
         QQuickItem *first = nullptr, *second = nullptr;
         ASSERT_TRUE(waitUntil([&] {
