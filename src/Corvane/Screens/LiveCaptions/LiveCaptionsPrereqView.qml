@@ -32,7 +32,6 @@ Rectangle {
     // window's default action.
     Shortcut {
         sequences: ["Return", "Enter"]
-        context: Qt.WindowShortcut
         enabled: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel
                  && prereq.installState === StreamingModelPrereqViewModel.Ready
         onActivated: prereq.viewModel.proceedToFeature()

@@ -55,12 +55,11 @@ Item {
             stage.caretOpacity = 1
     }
     Component.onCompleted: stage.cameOnScreen()
-    Connections {
-        target: StudioMotion
-        function onReducedChanged() {
-            stage.blinking = false
-            stage.caretOpacity = 1
-        }
+    // A change of the setting while shown leaves a steady caret.
+    readonly property bool motionReduced: StudioMotion.reduced
+    onMotionReducedChanged: {
+        stage.blinking = false
+        stage.caretOpacity = 1
     }
 
     Accessible.role: Accessible.StaticText
