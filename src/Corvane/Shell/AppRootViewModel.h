@@ -37,7 +37,6 @@ namespace Corvane {
 
 class AppCoordinator;
 class AppEventBus;
-class ExportFolderStore;
 class ScreenRoutes;
 struct ScreenContext;
 class LiveDictationStatus;
@@ -73,9 +72,6 @@ class AppRootViewModel : public Corvane::ViewModel
     // The shown page keeps its top-trailing corner for itself (the booth's
     // level meters): the window's toasts stack in the bottom-trailing one.
     Q_PROPERTY(bool toastsAtBottom READ toastsAtBottom NOTIFY toastsAtBottomChanged FINAL)
-    // Home's banner: the vault was chosen but cannot be reached now. Follows
-    // the vault's status; false without a vault store or a way to Settings.
-    Q_PROPERTY(bool showsVaultBanner READ showsVaultBanner NOTIFY showsVaultBannerChanged FINAL)
 
 public:
     struct Dependencies
@@ -108,8 +104,6 @@ public:
         // application's events ask; empty: those events do nothing.
         std::function<void(const QString &id)> openWindow = {};
         std::function<void(const QString &id)> dismissWindow = {};
-        // The vault whose status Home's banner follows; none: no banner.
-        std::shared_ptr<ExportFolderStore> vault = {};
     };
 
     // The defaults and the coordinator must outlive the view model.
@@ -131,7 +125,6 @@ public:
     bool canOpenLiveCaptions() const;
     ViewModel *onboarding() const { return m_onboarding.get(); }
     QString onboardingComponentUrl() const;
-    bool showsVaultBanner() const;
 
     bool asksToLeave() const { return m_coordinator.asksToLeave(); }
     bool leaveQuits() const { return m_coordinator.leaveQuits(); }
@@ -153,7 +146,7 @@ public:
     Q_INVOKABLE void openLiveCaptions();
     // Remembers the export category as the settings window's pane, then
     // opens the settings window; nothing when there is none to open.
-    Q_INVOKABLE void openExportSettings();
+    void openExportSettings();
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
@@ -161,7 +154,6 @@ Q_SIGNALS:
     void onboardingChanged();
     void leaveQuestionChanged();
     void toastsAtBottomChanged();
-    void showsVaultBannerChanged();
     // After the first-launch check has read the installed models (for tests).
     void firstLaunchModelCheckFinished(bool offeredPicker);
 
@@ -180,7 +172,6 @@ private:
     LiveDictationStatus *m_dictationStatus;
     AppEventBus *m_appEventBus;
     std::function<void()> m_openSettings;
-    std::shared_ptr<ExportFolderStore> m_vault;
     QMetaObject::Connection m_dictationFeed;
     bool m_showsMainInterface = false;
     bool m_mainInterfaceMade = false;

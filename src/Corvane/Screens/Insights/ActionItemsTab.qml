@@ -172,7 +172,7 @@ Item {
             }
         }
 
-        EmptyState {
+        StudioEmptyState {
             objectName: "actionItemsEmpty"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -139,7 +139,7 @@ Item {
                 }
             }
 
-            EmptyState {
+            StudioEmptyState {
                 objectName: "highlightsEmpty"
                 anchors.fill: parent
                 visible: !tab.vm.hasSummary

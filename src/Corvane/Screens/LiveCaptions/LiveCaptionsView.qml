@@ -217,7 +217,7 @@ Item {
             // The top bar, or the search bar in its place.
             Item {
                 Layout.fillWidth: true
-                implicitHeight: captions.searchMode ? 40 : 36
+                implicitHeight: 44
 
                 DragHandler {
                     target: null
@@ -228,7 +228,7 @@ Item {
                 }
                 LiveCaptionsTopBar {
                     anchors.fill: parent
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: 16
                     anchors.rightMargin: 10
                     visible: !captions.searchMode
                     viewModel: captions.viewModel
@@ -240,7 +240,7 @@ Item {
                 LiveCaptionsSearchBar {
                     id: searchBar
                     anchors.fill: parent
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: 12
                     anchors.rightMargin: 10
                     visible: captions.searchMode
                     viewModel: captions.viewModel
@@ -283,30 +283,16 @@ Item {
                     anchors.bottomMargin: 12
                     visible: body.showsLines && !captions.tall
                     viewModel: captions.viewModel
-                    list.leftMargin: 26
-                    list.rightMargin: 26
-                    list.spacing: 14
+                    list.leftMargin: 24
+                    list.rightMargin: 24
+                    list.spacing: 6
                     // Room under the last line for the failure row.
                     list.bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
 
-                    // Every confirmed line but the newest is recent, fading
-                    // with age from 0.08 (the oldest) up to the newest at 1;
-                    // the newest is current, or recent while the live line
-                    // follows it.
                     delegate: LiveCaptionLine {
-                        id: captionRow
-                        required property int index
-                        required property int recency
-                        required speakerName
-                        required speakerColor
-                        readonly property int confirmed: captions.viewModel.confirmedLineCount
                         width: lineList.list.width - lineList.list.leftMargin - lineList.list.rightMargin
-                        captionState: captionRow.recency === LiveCaptionLine.Past ? LiveCaptionLine.Recent : captionRow.recency
-                        opacity: captionRow.recency === LiveCaptionLine.Live || captionRow.confirmed < 2
-                                 || captionRow.index >= captionRow.confirmed - 1
-                                 ? 1 : Math.pow(captionRow.index / (captionRow.confirmed - 1), 1.6) * 0.92 + 0.08
                         showSpeakerName: captions.showSpeakerNames
-                        fontSize: captions.captionPointSize
+                        pointSize: captions.captionPointSize
                     }
                 }
 
@@ -356,9 +342,9 @@ Item {
                 LiveCaptionsStateBody {
                     objectName: "stateBody"
                     anchors.centerIn: parent
-                    width: Math.min(parent.width, 512)
+                    width: Math.min(parent.width - 48, 460)
                     visible: !body.showsLines && !body.showsResults && !body.showsTall
-                             && captions.viewModel.failureMessage.length === 0
+                             && (captions.viewModel.failureMessage.length === 0 || !captions.hasCaptions)
                     viewModel: captions.viewModel
                     loading: body.loading
                     blocked: body.blocked

@@ -98,7 +98,7 @@ Item {
             }
         }
 
-        EmptyState {
+        StudioEmptyState {
             objectName: "categoryPlaceholder"
             Layout.fillWidth: true
             Layout.fillHeight: true

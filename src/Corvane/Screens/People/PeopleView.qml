@@ -16,7 +16,7 @@ StudioScreen {
 
     screenModel: screen.viewModel
     empty: screen.viewModel.people.count === 0
-    emptyState: EmptyState {
+    emptyState: StudioEmptyState {
         objectName: "peopleEmpty"
         systemImage: "person.2"
         //% "No People Yet"

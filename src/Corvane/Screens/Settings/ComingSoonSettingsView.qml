@@ -11,7 +11,7 @@ StudioSettingsPane {
 
     scrolls: false
 
-    EmptyState {
+    StudioEmptyState {
         objectName: "comingSoon"
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -252,33 +252,23 @@ void VoiceMemoFlowViewModel::followGain()
     Q_EMIT gainLabelChanged();
 }
 
-namespace {
-
-// An absent stretch reaches QML as undefined, an empty one as "".
-QVariant optionalText(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
-
-} // namespace
-
 bool VoiceMemoFlowViewModel::hasLiveTranscript() const
 {
     const LiveTranscriptWindow &window = m_flow->liveTranscriptWindow();
     return window.ghost || window.faint || window.dim || !window.current.isEmpty();
 }
 
-QVariant VoiceMemoFlowViewModel::liveGhost() const
+QString VoiceMemoFlowViewModel::liveGhost() const
 {
-    return optionalText(m_flow->liveTranscriptWindow().ghost);
+    return m_flow->liveTranscriptWindow().ghost.value_or(QString());
 }
-QVariant VoiceMemoFlowViewModel::liveFaint() const
+QString VoiceMemoFlowViewModel::liveFaint() const
 {
-    return optionalText(m_flow->liveTranscriptWindow().faint);
+    return m_flow->liveTranscriptWindow().faint.value_or(QString());
 }
-QVariant VoiceMemoFlowViewModel::liveDim() const
+QString VoiceMemoFlowViewModel::liveDim() const
 {
-    return optionalText(m_flow->liveTranscriptWindow().dim);
+    return m_flow->liveTranscriptWindow().dim.value_or(QString());
 }
 QString VoiceMemoFlowViewModel::liveCurrent() const
 {
