@@ -83,6 +83,23 @@ protected:
     QString root() const { return dir.path() + QStringLiteral("/Models"); }
     QString tinyFolder() const { return root() + QStringLiteral("/openai_whisper-tiny.en"); }
 
+    // The download ended installed with exactly `model`, or (`installed`
+    // false) refused for its checksum.
+    void expectInstalledOrRefusedForItsChecksum(const std::vector<ModelDownloadEvent> &events, bool installed,
+                                               const QByteArray &model) const
+    {
+        ASSERT_FALSE(events.empty());
+        if (installed) {
+            EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
+            EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
+            return;
+        }
+        const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->message,
+                  QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
+    }
+
     TempDir dir;
     HttpTestServer hub;
     std::shared_ptr<HttpSession> network = LocalWhisperModelDownloader::makeSession();
@@ -202,15 +219,8 @@ TEST_F(ModelDownloaderTest, TheListedChecksumDecidesWhetherTheFileIsInstalled)
             hub.route("GET", QStringLiteral("/api/models/ggerganov/whisper.cpp"), *c.listingReply);
         auto downloader = makeDownloader();
         const auto events = runTask(collect(downloader.download(tiny())));
-        ASSERT_FALSE(events.empty());
-        if (c.installed) {
-            EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
-            EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
-        } else {
-            const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
-            ASSERT_NE(failed, nullptr);
-            EXPECT_EQ(failed->message,
-                      QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
+        expectInstalledOrRefusedForItsChecksum(events, c.installed, model);
+        if (!c.installed) {
             EXPECT_EQ(folderEntries(root()), QStringList{".staging"});
         }
     }
@@ -787,16 +797,7 @@ TEST_F(ModelDownloaderTest, WithTheListingRefusedTheFilesOwnAnswerGivesItsHash)
         auto downloader = makeDownloader();
         // The catalog's own size: only the hash can vouch for this small file.
         const auto events = runTask(collect(downloader.download(catalogTiny())));
-        ASSERT_FALSE(events.empty());
-        if (c.installed) {
-            EXPECT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
-            EXPECT_EQ(readBytes(tinyFolder() + "/ggml-tiny.en.bin"), model);
-        } else {
-            const auto *failed = std::get_if<ModelDownload::Failed>(&events.back());
-            ASSERT_NE(failed, nullptr);
-            EXPECT_EQ(failed->message,
-                      QStringLiteral("The downloaded ggml-tiny.en.bin is not usable: its checksum does not match."));
-        }
+        expectInstalledOrRefusedForItsChecksum(events, c.installed, model);
     }
 }
 
