@@ -4,17 +4,18 @@
 #
 #   source scripts/test-models.sh && fetch_test_models
 #
-# The Whisper models come from the model hub by name (openai/whisper-tiny.en
-# and openai/whisper-tiny, converted to whisper.cpp's file by
-# scripts/test-models/convert_whisper.py); the piper voices from
-# rhasspy/piper-voices. Everything lands in one cache folder that every
-# checkout on the machine shares, ${XDG_CACHE_HOME:-~/.cache}/corvane-tests
-# (or CORVANE_TEST_CACHE), with the Python packages they need in a virtual
-# environment there, pinned in scripts/requirements-tests.txt. The hub's
-# HF_HUB_* settings in the environment reach the downloads as they are.
+# The Whisper models come from the model hub by name (openai/whisper-tiny.en,
+# openai/whisper-tiny and, for translation, openai/whisper-base, converted
+# to whisper.cpp's file by scripts/test-models/convert_whisper.py); the
+# piper voices from rhasspy/piper-voices. Everything lands in one cache
+# folder that every checkout on the machine shares,
+# ${XDG_CACHE_HOME:-~/.cache}/corvane-tests (or CORVANE_TEST_CACHE), with
+# the Python packages they need in a virtual environment there, pinned in
+# scripts/requirements-tests.txt. The hub's HF_HUB_* settings in the
+# environment reach the downloads as they are.
 #
 # Exports, for the tests (tests/support/SpeechTestModel.h reads them):
-#   CORVANE_TEST_MODELS   folder with ggml-tiny.en.bin and ggml-tiny.bin
+#   CORVANE_TEST_MODELS   folder with ggml-tiny.en.bin, ggml-tiny.bin and ggml-base.bin
 #   CORVANE_TEST_VOICES   folder with the piper voices (<name>.onnx, .onnx.json)
 #   CORVANE_TEST_PYTHON   the environment's Python, which speaks with them
 #   CORVANE_TEST_SPEECH   folder where spoken test audio is kept between runs

@@ -23,6 +23,9 @@ import convert_whisper
 WHISPER_MODELS = {
     "tiny.en": "openai/whisper-tiny.en",
     "tiny": "openai/whisper-tiny",
+    # The smallest multilingual model whose translation into English can be
+    # checked word by word: tiny's runs into repeated made-up sentences.
+    "base": "openai/whisper-base",
 }
 VOICE_REPO = "rhasspy/piper-voices"
 VOICES = {
