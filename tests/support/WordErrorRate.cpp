@@ -76,7 +76,8 @@ QString WordErrorRate::summary() const
 
 QStringList WordErrorRate::normalisedWords(const QString &text)
 {
-    static const QRegularExpression notWord(QStringLiteral("[^a-z0-9']+"));
+    // Letters of any script: "müssen" and "mañana" are one word each.
+    static const QRegularExpression notWord(QStringLiteral("[^\\p{L}\\p{N}']+"));
     return text.toLower().replace(notWord, QStringLiteral(" ")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
