@@ -23,6 +23,8 @@ TEST(WordErrorRate, CountsEachKindOfEditOnTheLeastCostAlignment)
         {"one two three", "", 0, 0, 3, 3, "[-one] [-two] [-three]"},
         {"", "", 0, 0, 0, 0, ""},
         {"it's friday", "It's, Friday!", 0, 0, 0, 2, "it's friday"},
+        {"Wir müssen heute gehen", "wir müßen heute gehen", 1, 0, 0, 4, "wir [müssen→müßen] heute gehen"},
+        {"Mañana está cerrado.", "mañana, ESTÁ cerrado", 0, 0, 0, 3, "mañana está cerrado"},
     };
     for (const Case &c : cases) {
         const QString ref = QString::fromUtf8(c.reference);
