@@ -63,12 +63,17 @@ QCoro::Task<DictationOutcome> RecordingPipeline::transcribeDictation(DictationRe
     if (request.onStored)
         request.onStored();
 
-    // The text as spoken: segments in start order (stable for equal starts).
+    // The text as spoken: segments in start order (stable for equal starts),
+    // typed as a person types them. A segment keeps the space the engine
+    // wrote before its first word, so each is trimmed and blank ones left out.
     auto segments = transcript->segments();
     std::ranges::stable_sort(segments, {}, [](const auto &segment) { return segment->startSeconds(); });
     QStringList pieces;
-    for (const auto &segment : segments)
-        pieces.append(segment->text());
+    for (const auto &segment : segments) {
+        const QString words = segment->text().trimmed();
+        if (!words.isEmpty())
+            pieces.append(words);
+    }
     QString text = pieces.join(QLatin1Char(' '));
     if (request.grammarFix && request.grammarFix->corrector) {
         // Only the delivered text changes; the stored segments stay verbatim.

@@ -118,6 +118,17 @@ TEST(Dictation, TheTextIsDeliveredInSpokenOrderAndTheRunIsKept)
     EXPECT_TRUE(d.h.analytics->single(QStringLiteral("transcription_completed")));
 }
 
+// The engine writes a segment's text with the space that went before it
+// (" She asked."): typed as a person types, one space between the words of
+// consecutive segments, none in front, nothing for a blank segment.
+TEST(Dictation, SegmentsAreTypedWithOneSpaceBetweenAndNoneInFront)
+{
+    Dictation d({seg(0, 1, " She asked."), seg(1, 2, " "), seg(2, 3, "  He reads it. ")});
+    d.run();
+    ASSERT_EQ(d.paste->pastes().size(), 1);
+    EXPECT_EQ(d.paste->pastes().front().text, QStringLiteral("She asked. He reads it."));
+}
+
 TEST(Dictation, WithHistoryOffNothingIsStoredButTheTextIsStillDelivered)
 {
     Dictation d({seg(0, 1, "hello")});

@@ -16,9 +16,11 @@
 #include "support/TestDisplay.h"
 #include "support/TextTargetWindow.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SpokenSentences.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Corvane;
@@ -170,5 +172,59 @@ TEST(LiveDictationProgram, AClickOnTheOverlayReachesTheWindowBelow)
         << "the overlay closed before the click";
 
     TestDisplay::xdotool({QStringLiteral("key"), chord});
+    EXPECT_TRUE(overlayGone(program)) << program.log().toStdString();
+}
+
+// A take spoken into the virtual microphone between two presses of the
+// chord (toggle mode) is transcribed with the real tiny model and typed
+// into the text window that was active: the words said, as a person types
+// them (no space in front, one between words), beside the batch engine's
+// reading of the same speech.
+TEST(LiveDictationProgram, ASpokenTakeArrivesInTheActiveWindowAsTheWordsSaid)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    if (!speechToolsAvailable(true))
+        GTEST_SKIP() << "espeak-ng and sox are needed";
+    const auto microphone = pulse->addMicrophone(QStringLiteral("dictation_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    // Two held-out sentences in the two voices; a second of quiet after
+    // them, as a speaker stops before pressing the chord again.
+    const QList<HeldOutUtterance> heldOut = heldOutSpeech();
+    ASSERT_GT(heldOut.size(), 110);
+    const QList<HeldOutUtterance> said{heldOut[30], heldOut[110]};
+    const QString speech = dir.filePath(QStringLiteral("take.wav"));
+    ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.4, {0.8, 1.2}));
+    const QString reference = spokenText(said);
+    const WordErrorRate batch = WordErrorRate::of(reference, batchWords(speech));
+
+    ScreenProgram program({QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator"),
+                           QStringLiteral("com.norrik.Corvane.Pipeline")});
+    ASSERT_TRUE(program.installRealSpeechModel());
+    program.configure(
+        [](UserDefaults &defaults) { defaults.setValue(DictationSettings::activationMode, QStringLiteral("toggle")); });
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Hotkey installed"))) << program.log().toStdString();
+    TextTargetWindow target(QStringLiteral("dictation target"));
+    ASSERT_TRUE(spreadUnderTheOverlay(target));
+
+    TestDisplay::xdotool({QStringLiteral("key"), chord});
+    ASSERT_FALSE(overlayOfTheTake(program).isEmpty());
+    ASSERT_TRUE(
+        waitUntil([&] { return pulse->isRecordedFrom(microphone->sourceName, QStringLiteral("Corvane")); }, 30s))
+        << "the take never opened the microphone";
+    ASSERT_TRUE(pulse->playAndWait(speech, microphone->feedSinkName));
+    TestDisplay::xdotool({QStringLiteral("key"), chord});
+
+    EXPECT_TRUE(waitUntil([&] { return !target.text().trimmed().isEmpty(); }, 120s)) << program.log().toStdString();
+    const QString typed = target.text();
+    const WordErrorRate wer = WordErrorRate::of(reference, typed);
+    std::printf("dictation into a window %s, batch %s: %s\n", qPrintable(wer.summary()), qPrintable(batch.summary()),
+                qPrintable(WordErrorRate::alignment(reference, typed)));
+    EXPECT_LE(wer.rate(), storedErrorLimit(batch)) << WordErrorRate::alignment(reference, typed).toStdString();
+    EXPECT_FALSE(typed.startsWith(QLatin1Char(' '))) << typed.toStdString();
+    EXPECT_FALSE(typed.contains(QStringLiteral("  "))) << typed.toStdString();
+    EXPECT_EQ(typed.toStdString(), typed.trimmed().toStdString());
     EXPECT_TRUE(overlayGone(program)) << program.log().toStdString();
 }
