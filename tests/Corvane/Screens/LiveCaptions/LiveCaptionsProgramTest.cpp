@@ -219,6 +219,64 @@ void expectPhrases(const QString &log, const SpokenSentences &speech)
     EXPECT_GE(double(words) / double(std::max<qsizetype>(1, lines)), 4.0) << "words a line";
 }
 
+// How often the panel rewrote words it already showed. It shows its
+// confirmed lines, then the pending tail; each event it received (its log
+// names every one) changes what it shows. A shown word is rewritten when the
+// next showing has another word at its place or no longer has it; words
+// added after the last one shown are not rewrites. Confirmed lines only
+// ever grow, so every rewrite is of pending words.
+struct ShownRewrites
+{
+    int changes = 0;  // showings that differ from the one before
+    int rewrites = 0; // of them, those that changed a word already shown
+    int words = 0;    // words changed or taken back, over all of them
+};
+
+ShownRewrites shownRewrites(const QString &log)
+{
+    static const QRegularExpression event(
+        QStringLiteral("LC VM received event: (segmentEmitted|unconfirmedSegmentsUpdated)\\(([^\\n]*)\\)"));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    const auto wordsIn = [](const QString &payload) {
+        QStringList words;
+        for (auto it = quoted.globalMatch(payload); it.hasNext();)
+            words << WordErrorRate::normalisedWords(it.next().captured(1));
+        return words;
+    };
+    ShownRewrites counted;
+    QStringList confirmed;
+    QStringList shown;
+    const auto show = [&](const QStringList &pending) {
+        const QStringList now = confirmed + pending;
+        if (now == shown)
+            return;
+        ++counted.changes;
+        qsizetype same = 0;
+        while (same < shown.size() && same < now.size() && shown[same] == now[same])
+            ++same;
+        if (same < shown.size()) {
+            ++counted.rewrites;
+            counted.words += int(shown.size() - same);
+        }
+        shown = now;
+    };
+    // The engine reports each of its states as the lines it confirmed, then
+    // the pending list when that changed: a state is whole at its pending
+    // list (a line just confirmed has left it).
+    QStringList pending;
+    for (auto it = event.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedView(1) == u"segmentEmitted") {
+            confirmed << wordsIn(match.captured(2));
+        } else {
+            pending = wordsIn(match.captured(2));
+            show(pending);
+        }
+    }
+    show(pending);
+    return counted;
+}
+
 // Waits until the caption lines carry `reference`; the rate then.
 WordErrorRate waitForCaptions(ScreenProgram &program, const QString &reference)
 {
@@ -333,6 +391,10 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
         EXPECT_LE(wer.rate(), liveErrorLimit(batch))
             << WordErrorRate::alignment(speech.text(), captionedWords(program.log())).toStdString();
         expectPhrases(program.log(), speech);
+        const ShownRewrites rewritten = shownRewrites(program.log());
+        std::printf("live captions (%s): what the panel showed changed %d times, %d of them rewrote words "
+                    "already shown (%d words)\n",
+                    qPrintable(scheme), rewritten.changes, rewritten.rewrites, rewritten.words);
         program.screenshot(QStringLiteral("live-captions-program-compact-") + scheme, window);
 
         // Expand (the strip's second button from the right) gives the panel,
