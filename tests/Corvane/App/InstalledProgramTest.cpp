@@ -127,7 +127,8 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
     QFile desktop(prefix + QStringLiteral("/share/applications/com.norrik.Corvane.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QByteArray entry = desktop.readAll();
-    for (const char *line : {"Exec=corvane %U\n", "Icon=com.norrik.Corvane\n"})
+    // The desktop starts it by its bus name, which is the entry's name.
+    for (const char *line : {"Exec=corvane %U\n", "Icon=com.norrik.Corvane\n", "DBusActivatable=true\n"})
         EXPECT_TRUE(entry.contains(line)) << line;
     for (const char *type : {"x-scheme-handler/corvane;", "audio/mpeg;", "audio/wav;", "video/mp4;", "audio/ogg;"})
         EXPECT_TRUE(entry.contains(type)) << type;
