@@ -113,7 +113,8 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
                              "share/icons/hicolor/16x16/apps/com.norrik.Corvane.png",
                              "share/icons/hicolor/48x48/apps/com.norrik.Corvane.png",
                              "share/icons/hicolor/256x256/apps/com.norrik.Corvane.png",
-                             "share/corvane/fonts/IBMPlexSans_400Regular.ttf"}) {
+                             "share/corvane/fonts/IBMPlexSans_400Regular.ttf",
+                             "share/corvane/build-info.ini"}) {
         EXPECT_TRUE(QFileInfo(prefix + QLatin1Char('/') + QLatin1String(file)).isFile()) << file;
     }
     // The speech library and its processor modules, private to the program
@@ -161,10 +162,12 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
     running->terminate();
     EXPECT_TRUE(running->waitForFinished(15'000));
     log += running->readAllStandardError();
-    // Nothing of the source tree or the build is read, nor is QML missing.
+    // Nothing of the source tree or the build is read, nor is QML missing;
+    // the identities it shares with its helpers come with the install.
     for (const QByteArray &foreign : {QByteArray(CORVANE_SOURCE_DIR), QByteArray(CORVANE_BUILD_DIR),
                                       QByteArray("is not installed"), QByteArray("No Plex .ttf files"),
-                                      QByteArray("Registering the font"), QByteArray("is missing from")})
+                                      QByteArray("Registering the font"), QByteArray("is missing from"),
+                                      QByteArray("helper identity injection is misconfigured")})
         EXPECT_FALSE(log.contains(foreign)) << foreign.toStdString() << "\n" << log.toStdString();
 }
 
