@@ -295,8 +295,9 @@ TEST(WatchFolderService, AFolderOnADiskMountedAgainIsWatchedAgain)
         if (!disk.mount())
             GTEST_SKIP() << "no right to mount here: " << std::strerror(errno);
         const QString folder = c.below.isEmpty() ? point : point + u'/' + c.below;
-        if (!c.below.isEmpty())
+        if (!c.below.isEmpty()) {
             ASSERT_TRUE(QDir().mkdir(folder));
+        }
         writeAt(folder + QStringLiteral("/known.wav"));
         WatchFolderService watcher;
         watcher.start(QUrl::fromLocalFile(folder));
@@ -304,13 +305,14 @@ TEST(WatchFolderService, AFolderOnADiskMountedAgainIsWatchedAgain)
         LogCapture log;
         ASSERT_TRUE(disk.unmount());
         ASSERT_TRUE(waitUntil([&] { return watcher.isWaitingForFolder(); }, 3s));
-        // The folder's end and the table's change both came and went.
+        // The folder's end has been handled (an old watcher resumed within it).
         ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("waiting for it to come back")); }, 3s));
         EXPECT_FALSE(log.contains(QStringLiteral("Watch resumed"))) << "watching the mount point without its disk";
 
         ASSERT_TRUE(disk.mount());
-        if (!c.below.isEmpty())
+        if (!c.below.isEmpty()) {
             ASSERT_TRUE(QDir().mkdir(folder));
+        }
         writeAt(folder + QStringLiteral("/known.wav"));
         ASSERT_TRUE(waitUntil([&] { return watcher.isWatching(); }, 3s));
         writeAt(folder + QStringLiteral("/after.wav"));
