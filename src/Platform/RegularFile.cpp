@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Corvane {
 
@@ -213,7 +214,11 @@ namespace {
 // The bytes in a new hidden file beside `path` (in the same folder, so it can
 // be renamed or linked into place), written and synced; its name. With
 // `mode`, the file gets it. A failure leaves nothing behind.
-QByteArray writeTemporary(const QString &path, const QByteArray &bytes, std::optional<mode_t> mode)
+// A new hidden temporary file beside `path`, filled by `fill` (which writes
+// to the descriptor and returns 0 or the errno of its failure) and synced;
+// its name. Nothing is left behind when it fails.
+template<typename Fill>
+QByteArray writeTemporaryWith(const QString &path, std::optional<mode_t> mode, Fill fill)
 {
     const QFileInfo info(path);
     const QByteArray folder = LocalPath::encode(info.absolutePath());
@@ -238,8 +243,8 @@ QByteArray writeTemporary(const QString &path, const QByteArray &bytes, std::opt
     };
     if (mode && ::fchmod(fd, *mode) != 0)
         throw abandon(errno);
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
-        throw abandon(errno);
+    if (const int error = fill(fd); error != 0)
+        throw abandon(error);
     if (::fsync(fd) != 0)
         throw abandon(errno);
     const int closed = ::close(fd);
@@ -247,6 +252,27 @@ QByteArray writeTemporary(const QString &path, const QByteArray &bytes, std::opt
     if (closed != 0)
         throw abandon(errno);
     return temporary;
+}
+
+QByteArray writeTemporary(const QString &path, const QByteArray &bytes, std::optional<mode_t> mode)
+{
+    return writeTemporaryWith(path, mode,
+                              [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()) ? 0 : errno; });
+}
+
+// Gives the temporary file the name `path` unless something is there
+// already (false); link() never replaces what is at the name, nor follows a
+// link there. The temporary name goes either way.
+bool linkIntoPlace(const QByteArray &temporary, const QString &path)
+{
+    const int linked = ::link(temporary.constData(), LocalPath::encode(path).constData());
+    const int error = errno;
+    ::unlink(temporary.constData());
+    if (linked == 0)
+        return true;
+    if (error == EEXIST)
+        return false;
+    throw failure(RegularFileErrorCode::writeFailed, path, systemReason(error));
 }
 
 } // namespace
@@ -287,19 +313,41 @@ void RegularFile::writeAtomically(const QString &path, const QByteArray &bytes)
 
 bool RegularFile::createAtomically(const QString &path, const QByteArray &bytes, std::optional<mode_t> mode)
 {
-    const QByteArray target = LocalPath::encode(path);
-    if (target.isEmpty())
+    if (LocalPath::encode(path).isEmpty())
         throw failure(RegularFileErrorCode::writeFailed, path, QStringLiteral("no file name"));
-    const QByteArray temporary = writeTemporary(path, bytes, mode);
-    // link() never replaces what is at the name, nor follows a link there.
-    const int linked = ::link(temporary.constData(), target.constData());
-    const int error = errno;
-    ::unlink(temporary.constData());
-    if (linked == 0)
-        return true;
-    if (error == EEXIST)
-        return false;
-    throw failure(RegularFileErrorCode::writeFailed, path, systemReason(error));
+    return linkIntoPlace(writeTemporary(path, bytes, mode), path);
+}
+
+bool RegularFile::copyToNewFile(const QString &from, const QString &to)
+{
+    if (LocalPath::encode(to).isEmpty())
+        throw failure(RegularFileErrorCode::writeFailed, to, QStringLiteral("no file name"));
+    const RegularFile source = openForReading(from);
+    std::optional<int> readError;
+    QByteArray temporary;
+    try {
+        temporary = writeTemporaryWith(to, std::nullopt, [&](int fd) {
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t got = ::read(source.descriptor(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                readError = errno;
+                return errno;
+            }
+            if (got == 0)
+                return 0;
+            if (!writeAll(fd, buffer.data(), qint64(got)))
+                return errno;
+        }
+        });
+    } catch (const RegularFileError &) {
+        if (readError)
+            throw failure(RegularFileErrorCode::unreadable, from, systemReason(*readError));
+        throw;
+    }
+    return linkIntoPlace(temporary, to);
 }
 
 } // namespace Corvane

@@ -89,6 +89,14 @@ public:
     static bool createAtomically(const QString &path, const QByteArray &bytes,
                                  std::optional<mode_t> mode = std::nullopt);
 
+    // Copies the regular file `from` into a new file `to`, through a
+    // temporary file beside it: a reader that finds `to` finds the whole
+    // copy, and a failure (a full disk) leaves nothing behind. Anything
+    // already at `to` is left as it is and false returned. The folder is
+    // never created. Throws RegularFileError: missing, notRegularFile or
+    // unreadable for `from`, writeFailed for `to`.
+    static bool copyToNewFile(const QString &from, const QString &to);
+
     RegularFile(RegularFile &&other) noexcept;
     RegularFile &operator=(RegularFile &&other) noexcept;
     RegularFile(const RegularFile &) = delete;

@@ -4,7 +4,10 @@
 #include "Integrations/WatchFolders/WatchFolderStorePersistence.h"
 #include "Platform/Logging/Logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 
 #include <mutex>
 
@@ -26,14 +29,46 @@ const Logger &log()
 
 const AppEnvironment::InfoTable &AppEnvironment::buildInfo()
 {
-    static const InfoTable table{
-        {environmentKey, QStringLiteral(CORVANE_INFO_ENVIRONMENT)},
-        {appGroupKey, QStringLiteral(CORVANE_INFO_APP_GROUP_IDENTIFIER)},
-        {watchHelperKey, QStringLiteral(CORVANE_INFO_WATCH_HELPER_BUNDLE_IDENTIFIER)},
-        {QStringLiteral("ANALYTICS_PROJECT_TOKEN"), QStringLiteral(CORVANE_INFO_ANALYTICS_PROJECT_TOKEN)},
-        {QStringLiteral("ANALYTICS_HOST"), QStringLiteral(CORVANE_INFO_ANALYTICS_HOST)},
-    };
+    static const InfoTable table = [] {
+        InfoTable compiled{
+            {environmentKey, QStringLiteral(CORVANE_INFO_ENVIRONMENT)},
+            {appGroupKey, QStringLiteral(CORVANE_INFO_APP_GROUP_IDENTIFIER)},
+            {watchHelperKey, QStringLiteral(CORVANE_INFO_WATCH_HELPER_BUNDLE_IDENTIFIER)},
+            {QStringLiteral("ANALYTICS_PROJECT_TOKEN"), QStringLiteral(CORVANE_INFO_ANALYTICS_PROJECT_TOKEN)},
+            {QStringLiteral("ANALYTICS_HOST"), QStringLiteral(CORVANE_INFO_ANALYTICS_HOST)},
+        };
+        const QString program = QCoreApplication::instance()
+            ? QCoreApplication::applicationDirPath()
+            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+        const InfoTable installed = installedInfo(program);
+        for (auto it = installed.cbegin(); it != installed.cend(); ++it) {
+            if (compiled.value(it.key()).isEmpty())
+                compiled.insert(it.key(), it.value());
+        }
+        return compiled;
+    }();
     return table;
+}
+
+AppEnvironment::InfoTable AppEnvironment::installedInfo(const QString &programFolder)
+{
+    InfoTable info;
+    if (programFolder.isEmpty())
+        return info;
+    for (const char *relative : {CORVANE_INSTALLED_INFO_FROM_PROGRAMS, CORVANE_INSTALLED_INFO_FROM_HELPERS}) {
+        const QString path = QDir::cleanPath(programFolder + QLatin1Char('/') + QLatin1String(relative));
+        if (!QFileInfo(path).isFile())
+            continue;
+        QSettings file(path, QSettings::IniFormat);
+        for (const QString &key : {appGroupKey, watchHelperKey}) {
+            const QVariant value = file.value(key);
+            // Only text counts, as in the compiled table.
+            if (value.typeId() == QMetaType::QString)
+                info.insert(key, value.toString());
+        }
+        break;
+    }
+    return info;
 }
 
 QString AppEnvironment::processEnvironment(const char *variable)

@@ -4,8 +4,10 @@
 // two identities shared with the watch helper. Each is read first from the
 // build's information table (CMake cache variables CORVANE_ENVIRONMENT,
 // CORVANE_APP_GROUP_IDENTIFIER, CORVANE_WATCH_HELPER_BUNDLE_IDENTIFIER; empty
-// by default) and then from the process environment; an empty value counts as
-// absent in both places.
+// by default, and for an installed program completed by the
+// share/corvane/build-info.ini the install puts beside it, which names both
+// identities) and then from the process environment; an empty value counts
+// as absent in both places.
 //
 // current() is worked out once per process: only "production", "staging" and
 // "development" (exact case) are recognised, anything else is production
@@ -53,6 +55,9 @@ public:
                                        const QString &infoKey, const char *variable, const QString &productionDefault);
 
     static const InfoTable &buildInfo();
+    // The installed build information for a program in `programFolder`
+    // (bin/ or libexec/corvane/ of an install); empty where there is none.
+    static InfoTable installedInfo(const QString &programFolder);
     static QString processEnvironment(const char *variable);
 };
 

@@ -99,6 +99,15 @@ void LaunchRequests::submitFiles(const QList<QUrl> &files)
     m_pendingFiles.append(files);
 }
 
+void LaunchRequests::submitAction(const QString &name, const QVariantList &parameter)
+{
+    if (m_actionHandler) {
+        m_actionHandler(name, parameter);
+        return;
+    }
+    m_pendingActions.append({name, parameter});
+}
+
 void LaunchRequests::setHandler(Handler handler)
 {
     m_handler = std::move(handler);
@@ -117,6 +126,16 @@ void LaunchRequests::setFileHandler(FileHandler handler)
     const QList<QList<QUrl>> queued = std::exchange(m_pendingFiles, {});
     for (const QList<QUrl> &files : queued)
         m_fileHandler(files);
+}
+
+void LaunchRequests::setActionHandler(ActionHandler handler)
+{
+    m_actionHandler = std::move(handler);
+    if (!m_actionHandler)
+        return;
+    const auto queued = std::exchange(m_pendingActions, {});
+    for (const auto &[name, parameter] : queued)
+        m_actionHandler(name, parameter);
 }
 
 } // namespace Corvane

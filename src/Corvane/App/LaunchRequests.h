@@ -7,7 +7,8 @@
 // are kept in order and handed over, in that order, the moment a handler is
 // installed; none is dropped.
 //
-// corvane: links go to the link handler one by one. Files go to the file
+// corvane: links go to the link handler one by one, and the desktop's
+// actions (DesktopActions, with their parameter) to the action handler. Files go to the file
 // handler, the files of one launch together, as one drop on the window; a
 // file: URL of another machine goes with them, for the drop to say that it
 // cannot be opened. File names are taken byte for byte: a name that is not
@@ -17,8 +18,10 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 #include <functional>
+#include <utility>
 
 namespace Corvane {
 
@@ -29,6 +32,7 @@ class LaunchRequests : public QObject
 public:
     using Handler = std::function<void(const QUrl &)>;
     using FileHandler = std::function<void(const QList<QUrl> &)>;
+    using ActionHandler = std::function<void(const QString &name, const QVariantList &parameter)>;
 
     explicit LaunchRequests(QObject *parent = nullptr);
 
@@ -48,18 +52,25 @@ public:
     // A link, or a local file on its own.
     void submit(const QUrl &url);
 
+    // One of the desktop entry's actions.
+    void submitAction(const QString &name, const QVariantList &parameter);
+
     void setHandler(Handler handler);
     void setFileHandler(FileHandler handler);
+    void setActionHandler(ActionHandler handler);
     QList<QUrl> pending() const { return m_pending; }
     QList<QList<QUrl>> pendingFiles() const { return m_pendingFiles; }
+    qsizetype pendingActionCount() const { return m_pendingActions.size(); }
 
 private:
     void submitFiles(const QList<QUrl> &files);
 
     QList<QUrl> m_pending;
     QList<QList<QUrl>> m_pendingFiles;
+    QList<std::pair<QString, QVariantList>> m_pendingActions;
     Handler m_handler;
     FileHandler m_fileHandler;
+    ActionHandler m_actionHandler;
 };
 
 } // namespace Corvane

@@ -1,5 +1,8 @@
 #include "Corvane/App/SingleInstance.h"
 
+#include "Corvane/App/DesktopActions.h"
+#include "Corvane/App/DesktopApplicationAdaptor.h"
+
 #include "Platform/DBus/BusCallLimit.h"
 #include "Platform/Logging/Logger.h"
 
@@ -26,6 +29,7 @@ SingleInstance::SingleInstance(QString serviceName, QObject *parent)
     : QObject(parent)
     , m_serviceName(std::move(serviceName))
 {
+    new DesktopApplicationAdaptor(this);
 }
 
 SingleInstance::~SingleInstance()
@@ -45,7 +49,8 @@ SingleInstance::Role SingleInstance::claim()
         return Role::alone;
     }
     // The object first, so a second launch that sees the name can call it.
-    if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots)) {
+    if (!bus.registerObject(QString::fromLatin1(objectPath), this,
+                            QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors)) {
         log().error(u"Cannot serve the activation interface: %1", pub(bus.lastError().message()));
         return Role::alone;
     }
@@ -112,6 +117,38 @@ void SingleInstance::Activate(const QStringList &arguments)
     }
     log().info(u"Activated by another launch with %1 argument(s)", pub(arguments.size()));
     Q_EMIT activated(arguments);
+}
+
+void SingleInstance::openFromDesktop(const QStringList &uris)
+{
+    if (calledFromDBus()) {
+        if (const QString refusal = BusCallLimit::refusal(message()); !refusal.isEmpty()) {
+            log().error(u"Open refused: %1", pub(refusal));
+            sendErrorReply(QDBusError::InvalidArgs, refusal);
+            return;
+        }
+    }
+    log().info(u"Asked by the desktop to open %1 item(s)", pub(uris.size()));
+    Q_EMIT activated(uris);
+}
+
+void SingleInstance::activateActionFromDesktop(const QString &name, const QVariantList &parameter)
+{
+    if (calledFromDBus()) {
+        if (const QString refusal = BusCallLimit::refusal(message()); !refusal.isEmpty()) {
+            log().error(u"Desktop action refused: %1", pub(refusal));
+            sendErrorReply(QDBusError::InvalidArgs, refusal);
+            return;
+        }
+    }
+    if (!DesktopActions::isKnown(name)) {
+        log().error(u"Unknown desktop action %1", name);
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Corvane has no action \"%1\".").arg(name));
+        return;
+    }
+    log().info(u"Desktop action %1", pub(name));
+    Q_EMIT actionRequested(name, parameter);
 }
 
 QString SingleInstance::BootState() const

@@ -12,11 +12,17 @@
 // Any program of the session can call Activate: a call over BusCallLimit
 // (4 MB, 1 000 arguments) is refused with InvalidArgs and never reaches the
 // window or the link handler.
+//
+// The same object serves "org.freedesktop.Application"
+// (DesktopApplicationAdaptor), whose path this is by that interface's rule
+// (the bus name with dots as slashes), so the desktop can start and reach
+// the application by its bus name alone.
 
 #include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -55,12 +61,22 @@ public:
 
     void setBootStateText(BootStateText text) { m_bootStateText = std::move(text); }
 
+    // The freedesktop interface's calls (DesktopApplicationAdaptor), answered
+    // here, where the bus call's context is: refusals and errors go back to
+    // the caller.
+    void openFromDesktop(const QStringList &uris);
+    void activateActionFromDesktop(const QString &name, const QVariantList &parameter);
+
 public Q_SLOTS:
     Q_SCRIPTABLE void Activate(const QStringList &arguments);
     Q_SCRIPTABLE QString BootState() const;
 
 Q_SIGNALS:
+    // A later launch's arguments, or what the desktop asked to open (none:
+    // only bring the window forward).
     void activated(const QStringList &arguments);
+    // A desktop action (DesktopActions) with its parameter.
+    void actionRequested(const QString &name, const QVariantList &parameter);
 
 private:
     QString m_serviceName;

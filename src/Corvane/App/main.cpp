@@ -272,16 +272,26 @@ int runApplication(int argc, char *argv[])
         QCoreApplication::quit();
     });
 
-    QObject::connect(
-        &instance, &Corvane::SingleInstance::activated, &app,
-        [&launchRequests, window = qobject_cast<QQuickWindow *>(mainWindow.get())](const QStringList &arguments) {
-            launchRequests.submitArguments(arguments, QDir::currentPath());
-            if (window) {
-                window->show();
-                window->raise();
-                window->requestActivate();
-            }
-        });
+    // Another launch, the desktop (its Open and its entry's actions) or a
+    // command that opens the window: what it asks for waits with the
+    // launch's own requests, and the window comes forward at once.
+    const auto bringForward = [window = QPointer<QQuickWindow>(qobject_cast<QQuickWindow *>(mainWindow.get()))] {
+        if (window) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    };
+    QObject::connect(&instance, &Corvane::SingleInstance::activated, &app,
+                     [&launchRequests, bringForward](const QStringList &arguments) {
+                         launchRequests.submitArguments(arguments, QDir::currentPath());
+                         bringForward();
+                     });
+    QObject::connect(&instance, &Corvane::SingleInstance::actionRequested, &app,
+                     [&launchRequests, bringForward](const QString &name, const QVariantList &parameter) {
+                         launchRequests.submitAction(name, parameter);
+                         bringForward();
+                     });
 
     // Watched folders are imported while the application runs, and the watch
     // helper takes over when it quits; the demo watches nothing.

@@ -1,5 +1,8 @@
 #include "Corvane/Automation/AutomationClient.h"
 
+#include "Corvane/App/DesktopActions.h"
+#include "Corvane/App/DesktopApplicationAdaptor.h"
+#include "Corvane/App/SingleInstance.h"
 #include "Corvane/Automation/AutomationBus.h"
 #include "Corvane/Automation/AutomationErrorTable.h"
 #include "Platform/LocalPath.h"
@@ -7,15 +10,22 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDir>
+#include <QEventLoop>
+#include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdlib>
 #include <optional>
 #include <variant>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace Corvane {
@@ -25,6 +35,13 @@ namespace {
 // A transcription may take as long as the recording; the caller waits.
 constexpr int longCallMilliseconds = 24 * 60 * 60 * 1000;
 constexpr int shortCallMilliseconds = 60 * 1000;
+// How long a closed application may take to claim its bus name.
+constexpr int startMilliseconds = 60 * 1000;
+
+// What Call answers for a command that opens the window when the application
+// does not answer it yet (not running, or still starting): nothing printed,
+// the caller goes on with the desktop action.
+constexpr int opensTheWindowInstead = -1;
 
 const QStringList subcommands = {QStringLiteral("search"), QStringLiteral("export"), QStringLiteral("transcribe"),
                                  QStringLiteral("open-last"), QStringLiteral("new-voice-memo")};
@@ -39,6 +56,10 @@ struct Call
 {
     QString serviceName;
     const AutomationClient::Output &err;
+    // The command brings the window up (open-last, new-voice-memo): an
+    // application that is closed or still starting is reached through its
+    // desktop action instead (see openWithAction).
+    bool opensTheWindow = false;
 
     // The reply's arguments, or the exit code of its failure.
     std::variant<QVariantList, int> operator()(const QString &method, const QVariantList &arguments,
@@ -62,17 +83,89 @@ struct Call
             return reply.arguments();
         const QString name = reply.errorName();
         // Without auto-start the bus answers "no owner" for a name nobody holds.
-        if (name == QDBusError::errorString(QDBusError::ServiceUnknown)
+        const bool notRunning = name == QDBusError::errorString(QDBusError::ServiceUnknown)
             || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
-            || name == QDBusError::errorString(QDBusError::UnknownObject)) {
+            || name == QDBusError::errorString(QDBusError::UnknownObject);
+        const auto code = AutomationErrorTable::codeForBusErrorName(name);
+        if (opensTheWindow && (notRunning || code == AutomationErrorCode::servicesNotAvailable))
+            return opensTheWindowInstead;
+        if (notRunning) {
             err(QStringLiteral("corvane: Corvane is not running; start it first."));
             return AutomationErrorTable::exitNotRunning;
         }
-        const auto code = AutomationErrorTable::codeForBusErrorName(name);
         err(QStringLiteral("corvane: ") + reply.errorMessage());
         return AutomationErrorTable::mapping(code.value_or(AutomationErrorCode::pipelineFailed)).exitCode;
     }
 };
+
+// Until `serviceName` has an owner on `bus`; false after `timeout`, or as
+// soon as the process `started` (when given) has ended without taking it.
+bool waitForOwner(QDBusConnection bus, const QString &serviceName, int timeout, qint64 started = 0)
+{
+    const auto owned = [&] { return bus.interface()->isServiceRegistered(serviceName).value(); };
+    QDBusServiceWatcher watcher(serviceName, bus, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    // A program that could not start (no display, a library missing) says
+    // so on its own error channel and ends: no need to wait the whole time.
+    QTimer gone;
+    QObject::connect(&gone, &QTimer::timeout, &loop, [&] {
+        if (started > 0 && ::kill(pid_t(started), 0) != 0 && errno == ESRCH)
+            loop.quit();
+    });
+    gone.start(250);
+    // Registered before the watcher was: no signal comes.
+    if (owned())
+        return true;
+    loop.exec();
+    return owned();
+}
+
+// One of the desktop entry's actions, asked as the desktop asks it
+// (org.freedesktop.Application.ActivateAction). A closed application is
+// started: by the bus where the package installed its service file, else by
+// starting this program; the action then waits in the new instance until its
+// library is open, and the command ends at once.
+int openWithAction(const QString &serviceName, const QString &action, const QVariantList &parameter,
+                   const AutomationClient::Output &err)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        err(QStringLiteral("corvane: Corvane is not running (no session bus)."));
+        return AutomationErrorTable::exitNotRunning;
+    }
+    const auto activate = [&](bool autoStart) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            serviceName, QString::fromLatin1(SingleInstance::objectPath),
+            QString::fromLatin1(DesktopApplicationAdaptor::interfaceName), QStringLiteral("ActivateAction"));
+        message.setArguments({action, QVariant::fromValue(parameter), QVariant::fromValue(QVariantMap())});
+        message.setAutoStartService(autoStart);
+        return bus.call(message, QDBus::Block, startMilliseconds);
+    };
+    QDBusMessage reply = activate(true);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return AutomationErrorTable::exitSuccess;
+    if (reply.errorName() == QDBusError::errorString(QDBusError::ServiceUnknown)) {
+        // No service file for the name (a program run from its build folder
+        // or unpacked by hand): it starts itself, as its own window.
+        qint64 started = 0;
+        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QString(), &started)) {
+            err(QStringLiteral("corvane: Corvane could not be started from %1.")
+                    .arg(QCoreApplication::applicationFilePath()));
+            return AutomationErrorTable::exitNotRunning;
+        }
+        if (!waitForOwner(bus, serviceName, startMilliseconds, started)) {
+            err(QStringLiteral("corvane: Corvane was started but did not come up on the session bus."));
+            return AutomationErrorTable::exitNotRunning;
+        }
+        reply = activate(false);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return AutomationErrorTable::exitSuccess;
+    }
+    err(QStringLiteral("corvane: Corvane could not be started: ") + reply.errorMessage());
+    return AutomationErrorTable::exitNotRunning;
+}
 
 QString firstText(const QVariantList &arguments)
 {
@@ -131,7 +224,9 @@ QString AutomationClient::help()
         "  -h, --help          Shows this help.\n"
         "  -v, --version       Shows the version.\n"
         "\n"
-        "Commands (they ask the running Corvane and never start it; 69 when none runs):\n"
+        "Commands (search, export and transcribe ask the running Corvane and never\n"
+        "start it: 69 when none runs; open-last and new-voice-memo open its window,\n"
+        "starting it when it is closed):\n"
         "  search <query>                      Lists matching transcripts, best first.\n"
         "  export <id|--last> [--to <folder>]  Exports a transcript; prints the note's path.\n"
         "  transcribe <file>                   Transcribes a file into the library.\n"
@@ -214,12 +309,16 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
         out(entityLine(*transcript));
         return AutomationErrorTable::exitSuccess;
     }
+    const Call opening{serviceName, err, true};
     if (command == QLatin1String("open-last")) {
         if (!rest.isEmpty())
             return usageError();
-        const auto reply = call(QStringLiteral("OpenLastTranscript"), {});
-        if (const int *code = std::get_if<int>(&reply))
-            return *code;
+        const auto reply = opening(QStringLiteral("OpenLastTranscript"), {});
+        if (const int *code = std::get_if<int>(&reply)) {
+            return *code == opensTheWindowInstead
+                ? openWithAction(serviceName, QString::fromLatin1(DesktopActions::openLastTranscript), {}, err)
+                : *code;
+        }
         const QString shown = firstText(std::get<QVariantList>(reply));
         if (shown.isEmpty()) {
             err(QStringLiteral("corvane: The library has no transcripts."));
@@ -232,9 +331,14 @@ int AutomationClient::run(const QStringList &arguments, const QString &workingDi
         return AutomationErrorTable::exitSuccess;
     }
     // new-voice-memo
-    const auto reply = call(QStringLiteral("NewVoiceMemo"), {rest.join(QLatin1Char(' '))});
-    if (const int *code = std::get_if<int>(&reply))
-        return *code;
+    const QString title = rest.join(QLatin1Char(' '));
+    const auto reply = opening(QStringLiteral("NewVoiceMemo"), {title});
+    if (const int *code = std::get_if<int>(&reply)) {
+        if (*code != opensTheWindowInstead)
+            return *code;
+        const QVariantList parameter = title.isEmpty() ? QVariantList() : QVariantList{title};
+        return openWithAction(serviceName, QString::fromLatin1(DesktopActions::newVoiceMemo), parameter, err);
+    }
     return AutomationErrorTable::exitSuccess;
 }
 

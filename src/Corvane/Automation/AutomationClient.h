@@ -2,13 +2,16 @@
 
 // The `corvane` subcommands: a small client that asks the running
 // application over its automation bus interface, prints the answer and exits
-// with the code of AutomationErrorTable. It never starts the application:
-// without a running one it says so and exits with exitNotRunning.
+// with the code of AutomationErrorTable. The commands that only answer never
+// start the application: without a running one they say so and exit with
+// exitNotRunning. The two that bring the window up are the desktop entry's
+// actions: with the application closed (or still starting) they ask for the
+// action as the desktop does, which starts it, and exit 0 without output.
 //
 //   corvane search <query>                 one "<id>\t<title>" line per transcript
 //   corvane export <id|--last> [--to <folder>]   the written note's path
 //   corvane transcribe <file>              "<id>\t<title>" of the new transcript
-//   corvane open-last                      shows the newest transcript
+//   corvane open-last                      shows the newest transcript ("<id>\t<title>")
 //   corvane new-voice-memo [title]         opens Home for a new voice memo
 //
 // Decided before any application object exists: isSubcommand() looks only at

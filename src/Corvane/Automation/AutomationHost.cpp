@@ -1,6 +1,7 @@
 #include "Corvane/Automation/AutomationHost.h"
 
 #include "Corvane/App/AppServices.h"
+#include "Corvane/App/DesktopActions.h"
 #include "Corvane/App/LaunchRequests.h"
 #include "Corvane/Automation/AutomationBus.h"
 #include "Corvane/Automation/AutomationError.h"
@@ -18,6 +19,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/Store/ModelContainer.h"
+#include "Platform/TextFormat.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -71,6 +73,24 @@ QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> ope
         co_await std::move(handling);
     } catch (const std::exception &error) {
         log().error(u"URLSchemeRouter rejected %1: %2", url.toString(), pub(errorDescription(error)));
+    }
+}
+
+// One of the desktop entry's actions; the window has come forward already.
+void runDesktopAction(AutomationOperations &operations, const QString &name, const QVariantList &parameter)
+{
+    try {
+        if (name == QLatin1String(DesktopActions::openLastTranscript)) {
+            if (const auto shown = operations.openLastTranscript())
+                log().info(u"Desktop action %1: showing transcript %2", pub(name), pub(uuidText(shown->id)));
+            else
+                log().info(u"Desktop action %1: the library has no transcripts", pub(name));
+        } else if (name == QLatin1String(DesktopActions::newVoiceMemo)) {
+            operations.newVoiceMemo(parameter.isEmpty() ? QString() : parameter.constFirst().toString());
+            log().info(u"Desktop action %1: Home is ready for a voice memo", pub(name));
+        }
+    } catch (const std::exception &error) {
+        log().error(u"Desktop action %1 failed: %2", pub(name), pub(errorDescription(error)));
     }
 }
 
@@ -132,6 +152,9 @@ void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchReques
 
     requests.setHandler([operations = m_operations, ask = std::move(window.ask)](const QUrl &url) {
         followLink(url, operations, ask);
+    });
+    requests.setActionHandler([operations = m_operations](const QString &name, const QVariantList &parameter) {
+        runDesktopAction(*operations, name, parameter);
     });
 }
 

@@ -7,10 +7,13 @@
 #include "Platform/CorvaneError.h"
 #include "Platform/LocalPath.h"
 #include "Platform/RegularFile.h"
+#include "Platform/Worker.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace Corvane {
 
@@ -114,7 +117,7 @@ bool AudioDropTargetViewModel::dropData(const QByteArray &bytes, const QString &
             m_toast->showFailed(*name, qtTrId("dropTarget.toast.failed.copy"));
         return true;
     }
-    enqueue({path, *name});
+    enqueue({path, *name, true});
     return true;
 }
 
@@ -157,8 +160,34 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
                 m_toast->showFailed(shownName, qtTrId("dropTarget.toast.failed.noPipeline"));
             continue;
         }
+        QString audio = job.path;
+        QString ownCopyFolder;
+        if (!job.inCopyFolder) {
+            ownCopyFolder = QDir(m_copyFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            audio = QDir(ownCopyFolder).filePath(job.name);
+            auto copying = runOnWorker([from = job.path, folder = ownCopyFolder, to = audio]() -> QString {
+                if (!AppPaths::ensureDir(folder))
+                    return QStringLiteral("the folder cannot be made");
+                try {
+                    RegularFile::copyToNewFile(from, to);
+                } catch (const std::exception &error) {
+                    QDir().rmdir(folder); // the copy leaves nothing behind
+                    return errorDescription(error);
+                }
+                return {};
+            });
+            const QString failure = co_await std::move(copying);
+            token.throwIfCancelled();
+            if (!failure.isEmpty()) {
+                m_log.error(u"Dropped file %1 could not be copied into the library: %2", priv(job.name), priv(failure));
+                if (m_toast)
+                    //% "The file could not be copied into the library."
+                    m_toast->showFailed(shownName, qtTrId("dropTarget.toast.failed.libraryCopy"));
+                continue;
+            }
+        }
         VoiceMemoRequest request;
-        request.audioURL = LocalPath::toUrl(job.path);
+        request.audioURL = LocalPath::toUrl(audio);
         request.title = DroppedFileName::title(shownName);
         request.source = RecordingSource::imported;
         auto transcription = pipeline->transcribeVoiceMemo(std::move(request));
@@ -168,6 +197,11 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
             m_log.info(u"Dropped file %1 is transcribed", priv(job.name));
         else
             m_log.error(u"Dropped file %1 was not transcribed", priv(job.name));
+        // Nothing stored points at the copy of a run that saved nothing.
+        if (!transcript && !ownCopyFolder.isEmpty()) {
+            ::unlink(LocalPath::encode(audio).constData()); // by its bytes, as it was named
+            QDir().rmdir(ownCopyFolder);
+        }
         if (m_toast) {
             if (transcript)
                 m_toast->showSuccess(shownName);

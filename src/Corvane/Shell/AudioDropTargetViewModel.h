@@ -9,7 +9,12 @@
 // characters, "." or ".." is refused) or the default name when it has none.
 //
 // Every accepted file then shows "queued" and goes, one after another in the
-// order of the drop, to a new pipeline of its own; the toast shows success
+// order of the drop, to a new pipeline of its own. The library keeps its own
+// copy of a dropped file (in the same folder as dropped bytes, copied off the
+// main thread when its turn comes), so the recording's audio stays when the
+// original is moved or deleted; a copy that fails (a full disk) is reported
+// and nothing is transcribed, and the copy of a run that saved nothing goes
+// again; the toast shows success
 // when the transcript was saved and failure when the run saved nothing, or
 // when no pipeline can be made. A file that cannot be read is reported as a
 // failure. Drops that arrive while one is still being transcribed wait their
@@ -64,6 +69,7 @@ private:
     {
         QString path;
         QString name;
+        bool inCopyFolder = false; // dropped bytes, written there already
     };
 
     void enqueue(Job job);

@@ -9,7 +9,37 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace Corvane {
+
+namespace {
+
+// The file system `path` is on, and whether `path` is that file system's
+// root (its parent lies on another one); none when it is not there.
+struct Placement
+{
+    unsigned long long device = 0;
+    bool mountRoot = false;
+};
+
+std::optional<Placement> placementOf(const QString &path)
+{
+    struct stat self
+    {
+    };
+    struct stat parent
+    {
+    };
+    if (::stat(LocalPath::encode(path).constData(), &self) != 0 || !S_ISDIR(self.st_mode))
+        return std::nullopt;
+    Placement placement{static_cast<unsigned long long>(self.st_dev), false};
+    if (::stat(LocalPath::encode(path + QStringLiteral("/..")).constData(), &parent) == 0)
+        placement.mountRoot = parent.st_dev != self.st_dev || parent.st_ino == self.st_ino;
+    return placement;
+}
+
+} // namespace
 
 WatchFolderService::WatchFolderService(QObject *parent)
     : QObject(parent)
@@ -22,6 +52,7 @@ WatchFolderService::WatchFolderService(QObject *parent)
     connect(&m_parentWatch, &DirectoryWatch::folderArrived, this, &WatchFolderService::folderArrived);
     // Notices lost on the parent may have held the folder's return.
     connect(&m_parentWatch, &DirectoryWatch::overflowed, this, &WatchFolderService::resume, Qt::QueuedConnection);
+    connect(&m_mounts, &MountTableWatch::changed, this, &WatchFolderService::mountsChanged);
 }
 
 WatchFolderService::~WatchFolderService()
@@ -96,8 +127,10 @@ void WatchFolderService::start(const QUrl &folder)
         path.chop(1);
     if (!QFileInfo(path).isDir())
         throw WatchFolderError::folderUnreadable(path);
-    if (const int error = m_watch.start(path))
+    if (const int error = watchFolder(path))
         throw WatchFolderError::openFailed(path, error);
+    if (const int error = m_mounts.start())
+        m_log.error(u"Mounts are not followed for %1 (errno %2)", priv(path), pub(error));
 
     m_watchedFolder = QUrl::fromLocalFile(path + u'/');
     try {
@@ -114,6 +147,7 @@ void WatchFolderService::stop()
         return;
     m_watch.stop();
     m_parentWatch.stop();
+    m_mounts.stop();
     m_watchedFolder.reset();
     m_seenFiles.clear();
     m_log.debug(u"Watch stopped.");
@@ -127,12 +161,26 @@ QString WatchFolderService::folderPath() const
     return path;
 }
 
+int WatchFolderService::watchFolder(const QString &path)
+{
+    if (const int error = m_watch.start(path))
+        return error;
+    const auto placement = placementOf(path);
+    m_device = placement ? placement->device : 0;
+    m_mountRoot = placement && placement->mountRoot;
+    return 0;
+}
+
 bool WatchFolderService::resume()
 {
     if (!m_watchedFolder || m_watch.isWatching())
         return m_watch.isWatching();
     const QString path = folderPath();
-    if (!QFileInfo(path).isDir() || m_watch.start(path) != 0)
+    const auto placement = placementOf(path);
+    // A disk's mount point without its disk is not the folder that was watched.
+    if (!placement || (m_mountRoot && !placement->mountRoot))
+        return false;
+    if (watchFolder(path) != 0)
         return false;
     m_parentWatch.stop();
     m_log.info(u"Watch resumed on %1: the folder is back.", priv(path));
@@ -140,6 +188,33 @@ bool WatchFolderService::resume()
     rescan();
     Q_EMIT watchingChanged();
     return true;
+}
+
+void WatchFolderService::mountsChanged()
+{
+    if (!m_watchedFolder)
+        return;
+    const QString path = folderPath();
+    if (!m_watch.isWatching()) {
+        // The parent may be on the file system just mounted: watch that one.
+        const QString parent = QFileInfo(path).absolutePath();
+        if (m_parentWatch.start(parent) != 0)
+            m_parentWatch.stop();
+        resume();
+        return;
+    }
+    const auto placement = placementOf(path);
+    if (!placement || placement->device == m_device)
+        return;
+    // Mounted over the folder (or gone from under it): the watch still sees
+    // the folder that lay there before.
+    m_log.info(u"Watch moved to the file system now at %1.", priv(path));
+    m_watch.stop();
+    if (watchFolder(path) != 0) {
+        folderGone();
+        return;
+    }
+    rescan();
 }
 
 void WatchFolderService::folderArrived(const QString &name)

@@ -16,12 +16,20 @@
 // arrived meanwhile (what it knew before stays known). resume() tries at
 // once, for a parent that could not be watched.
 //
+// Mounts bring no folder notices, so the watcher also follows the mount
+// table: a folder that is a file system's root (a disk's mount point) is
+// back only once a file system is mounted there again, never as the empty
+// folder beneath (whose listing would make every file new again); a folder
+// on a file system mounted again is looked for once more; and a file system
+// mounted over a watched folder moves the watch onto it.
+//
 // Lives on the thread that makes it (normally the main thread); start, stop
 // and drain run there one at a time.
 
 #include "Integrations/WatchFolders/WatchFolderEvent.h"
 #include "Platform/AsyncChannel.h"
 #include "Platform/FileWatch/DirectoryWatch.h"
+#include "Platform/FileWatch/MountTableWatch.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QObject>
@@ -89,6 +97,9 @@ private:
     void rescan();
     void folderGone();
     void folderArrived(const QString &name);
+    void mountsChanged();
+    // Starts the folder's own watch and notes where it lies; 0 or an errno.
+    int watchFolder(const QString &path);
     QString folderPath() const;
     QUrl fileURL(const QString &name) const;
 
@@ -98,6 +109,10 @@ private:
     DirectoryWatch m_watch;
     // The folder's parent, while the folder is away.
     DirectoryWatch m_parentWatch;
+    MountTableWatch m_mounts;
+    // The file system the watched folder was on, and whether it was its root.
+    unsigned long long m_device = 0;
+    bool m_mountRoot = false;
     Logger m_log;
 };
 

@@ -158,3 +158,23 @@ TEST(AppEnvironment, TheMemoryPressureFileIsAnAbsolutePathFromTheEnvironment)
         EXPECT_EQ(log.contains(QStringLiteral("not an absolute path")), c.refused);
     }
 }
+
+// An installed program (bin/) and its helpers (libexec/corvane/) read the
+// identities the package was made with from share/corvane beside them; a
+// program without that file (run from its build folder) reads none.
+TEST(AppEnvironment, AnInstalledProgramAndItsHelpersReadTheInstalledBuildInformation)
+{
+    TempDir root;
+    const QString programs = root.makeDir(QStringLiteral("usr/bin"));
+    const QString helpers = root.makeDir(QStringLiteral("usr/libexec/corvane"));
+    root.makeDir(QStringLiteral("usr/share/corvane"));
+    root.writeFile(QStringLiteral("usr/share/corvane/build-info.ini"),
+                   "[General]\nAppGroupIdentifier=group.installed\nWatchHelperBundleIdentifier=installed.Helper\n");
+    const AppEnvironment::InfoTable expected{{QStringLiteral("AppGroupIdentifier"), QStringLiteral("group.installed")},
+                                             {QStringLiteral("WatchHelperBundleIdentifier"),
+                                              QStringLiteral("installed.Helper")}};
+    EXPECT_EQ(AppEnvironment::installedInfo(programs), expected);
+    EXPECT_EQ(AppEnvironment::installedInfo(helpers), expected);
+    EXPECT_TRUE(AppEnvironment::installedInfo(root.makeDir(QStringLiteral("build/bin"))).isEmpty());
+    EXPECT_TRUE(AppEnvironment::installedInfo(QString()).isEmpty());
+}

@@ -113,7 +113,8 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
                              "share/icons/hicolor/16x16/apps/com.norrik.Corvane.png",
                              "share/icons/hicolor/48x48/apps/com.norrik.Corvane.png",
                              "share/icons/hicolor/256x256/apps/com.norrik.Corvane.png",
-                             "share/corvane/fonts/IBMPlexSans_400Regular.ttf"}) {
+                             "share/corvane/fonts/IBMPlexSans_400Regular.ttf",
+                             "share/corvane/build-info.ini"}) {
         EXPECT_TRUE(QFileInfo(prefix + QLatin1Char('/') + QLatin1String(file)).isFile()) << file;
     }
     // The speech library and its processor modules, private to the program
@@ -127,7 +128,8 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
     QFile desktop(prefix + QStringLiteral("/share/applications/com.norrik.Corvane.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QByteArray entry = desktop.readAll();
-    for (const char *line : {"Exec=corvane %U\n", "Icon=com.norrik.Corvane\n"})
+    // The desktop starts it by its bus name, which is the entry's name.
+    for (const char *line : {"Exec=corvane %U\n", "Icon=com.norrik.Corvane\n", "DBusActivatable=true\n"})
         EXPECT_TRUE(entry.contains(line)) << line;
     for (const char *type : {"x-scheme-handler/corvane;", "audio/mpeg;", "audio/wav;", "video/mp4;", "audio/ogg;"})
         EXPECT_TRUE(entry.contains(type)) << type;
@@ -160,10 +162,12 @@ TEST_F(InstalledProgram, RunsFromItsRootWithItsOwnWindowFontsIconAndHelpers)
     running->terminate();
     EXPECT_TRUE(running->waitForFinished(15'000));
     log += running->readAllStandardError();
-    // Nothing of the source tree or the build is read, nor is QML missing.
+    // Nothing of the source tree or the build is read, nor is QML missing;
+    // the identities it shares with its helpers come with the install.
     for (const QByteArray &foreign : {QByteArray(CORVANE_SOURCE_DIR), QByteArray(CORVANE_BUILD_DIR),
                                       QByteArray("is not installed"), QByteArray("No Plex .ttf files"),
-                                      QByteArray("Registering the font"), QByteArray("is missing from")})
+                                      QByteArray("Registering the font"), QByteArray("is missing from"),
+                                      QByteArray("helper identity injection is misconfigured")})
         EXPECT_FALSE(log.contains(foreign)) << foreign.toStdString() << "\n" << log.toStdString();
 }
 

@@ -88,3 +88,23 @@ TEST(LaunchRequests, EveryNamedFileArrivesByItsBytes)
                                   LocalPath::decode("/media/caf\xe9 two.wav")}));
     EXPECT_EQ(LocalPath::encode(paths[1]), QByteArray("/home/user/caf\xe9/caf\xe9.wav"));
 }
+
+// The desktop's actions that arrive while the library opens (the bus started
+// the program to deliver one) run once the handler is there, in order.
+TEST(LaunchRequests, DesktopActionsBeforeTheHandlerAreKeptAndReplayedInOrder)
+{
+    LaunchRequests requests;
+    requests.submitAction(QStringLiteral("open-last-transcript"), {});
+    requests.submitAction(QStringLiteral("new-voice-memo"), {QStringLiteral("Standup")});
+    EXPECT_EQ(requests.pendingActionCount(), 2);
+
+    QStringList ran;
+    requests.setActionHandler([&ran](const QString &name, const QVariantList &parameter) {
+        ran.append(name + QLatin1Char('(') + (parameter.isEmpty() ? QString() : parameter.constFirst().toString())
+                   + QLatin1Char(')'));
+    });
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("open-last-transcript()"), QStringLiteral("new-voice-memo(Standup)")}));
+    EXPECT_EQ(requests.pendingActionCount(), 0);
+    requests.submitAction(QStringLiteral("open-last-transcript"), {});
+    EXPECT_EQ(ran.size(), 3);
+}

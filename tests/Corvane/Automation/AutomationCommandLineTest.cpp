@@ -1,9 +1,12 @@
 // The command line as a person meets it in a terminal: the help and the
-// version answer without a display, and the subcommands ask a running
-// Corvane and never start one, even where the bus could: with the package's D-Bus service file installed, a call that
-// lets the bus start the service would open the whole application (and then
-// fail as "still starting"). Here the bus activates a stand-in that leaves a
-// mark, so the test sees whether anything was started.
+// version answer without a display; the commands that only answer ask a
+// running Corvane and never start one, even where the bus could: with the
+// package's D-Bus service file installed, a call that lets the bus start the
+// service would open the whole application (and then fail as "still
+// starting"). The two that open the window (the desktop entry's actions) do
+// ask the bus to start it. Here the bus activates a stand-in that leaves a
+// mark and never takes the name, so the test sees whether anything was
+// started, and that a start that fails is said so.
 #include "Corvane/Automation/AutomationErrorTable.h"
 
 #include "support/CorvaneProcess.h"
@@ -20,7 +23,7 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 
-TEST(AutomationAutoStart, SubcommandsExitAsNotRunningAndStartNothingWhereTheBusCouldActivateTheApp)
+TEST(AutomationAutoStart, OnlyTheCommandsThatOpenTheWindowAskTheBusToStartTheApp)
 {
     TempDir home;
     const QString services = home.makeDir(QStringLiteral("services"));
@@ -29,7 +32,7 @@ TEST(AutomationAutoStart, SubcommandsExitAsNotRunningAndStartNothingWhereTheBusC
     {
         QFile script(standIn);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        QTextStream(&script) << "#!/bin/sh\ntouch '" << mark << "'\n";
+        QTextStream(&script) << "#!/bin/sh\ntouch '" << mark << "'\nexit 1\n";
         script.close();
         ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
         QFile service(services + QStringLiteral("/com.norrik.Corvane.service"));
@@ -45,19 +48,22 @@ TEST(AutomationAutoStart, SubcommandsExitAsNotRunningAndStartNothingWhereTheBusC
     struct Case
     {
         QStringList arguments;
+        bool startsTheApp;
+        QString said;
     };
     const Case cases[] = {
-        {{QStringLiteral("search"), QStringLiteral("budget")}},
-        {{QStringLiteral("open-last")}},
-        {{QStringLiteral("new-voice-memo"), QStringLiteral("Standup")}},
+        {{QStringLiteral("search"), QStringLiteral("budget")}, false, QStringLiteral("not running")},
+        {{QStringLiteral("export"), QStringLiteral("--last")}, false, QStringLiteral("not running")},
+        {{QStringLiteral("open-last")}, true, QStringLiteral("could not be started")},
+        {{QStringLiteral("new-voice-memo"), QStringLiteral("Standup")}, true, QStringLiteral("could not be started")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QFile::remove(mark);
         const auto finished = program.run(c.arguments);
         EXPECT_EQ(finished.exitCode, AutomationErrorTable::exitNotRunning) << finished.standardError.toStdString();
-        EXPECT_TRUE(finished.standardError.contains(QStringLiteral("not running")))
-            << finished.standardError.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(mark)) << "the bus was asked to start the application";
+        EXPECT_TRUE(finished.standardError.contains(c.said)) << finished.standardError.toStdString();
+        EXPECT_EQ(QFileInfo::exists(mark), c.startsTheApp);
     }
 }
 

@@ -1,13 +1,16 @@
 // Dropped files: unsupported types reported once per drop, accepted files
-// queued and transcribed one after another by a new pipeline each, the toast
-// following each run's outcome; bytes without a file copied into the
-// recordings folder under a safe name, unsafe names refused.
+// copied into the recordings folder (the recording's audio outlives the
+// original) and transcribed one after another by a new pipeline each, the
+// toast following each run's outcome; bytes without a file copied there
+// under a safe name, unsafe names refused.
 #include "Corvane/Shell/AudioDropTargetViewModel.h"
 #include "Corvane/Shell/DropResultToastViewModel.h"
 #include "Corvane/Shell/DroppedFileName.h"
 #include "Models/Transcript.h"
 #include "Platform/LocalPath.h"
+#include "Platform/RegularFile.h"
 
+#include "support/FileWriteBlock.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -130,9 +135,18 @@ TEST(AudioDropTarget, FilesRunOneAfterAnotherAndTheToastFollowsEachOutcome)
     EXPECT_EQ(h.runs.runs[0].source, RecordingSource::imported);
     EXPECT_EQ(h.runs.runs[1].source, RecordingSource::imported);
     EXPECT_EQ(h.runs.mostInFlight, 1);
-    // Files readable in place are transcribed where they are; nothing copied.
-    EXPECT_EQ(h.runs.runs[0].path, h.dir.filePath(QStringLiteral("in/Talk.MP3")));
-    EXPECT_TRUE(h.copies().isEmpty());
+    // Each run reads the library's own copy, under the file's own name, in a
+    // folder of its own; the copies stay when the originals go.
+    const QStringList copies = h.copies();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_TRUE(h.runs.runs[0].path.startsWith(h.dir.filePath(QStringLiteral("recordings/drop-import/"))))
+        << h.runs.runs[0].path.toStdString();
+    EXPECT_EQ(QFileInfo(h.runs.runs[0].path).fileName(), QStringLiteral("Talk.MP3"));
+    EXPECT_EQ(h.runs.runs[0].bytes, QByteArray("RIFF"));
+    EXPECT_NE(QFileInfo(h.runs.runs[0].path).dir(), QFileInfo(h.runs.runs[1].path).dir());
+    ASSERT_TRUE(QDir(h.dir.filePath(QStringLiteral("in"))).removeRecursively());
+    EXPECT_TRUE(QFileInfo::exists(h.runs.runs[0].path));
+    EXPECT_TRUE(QFileInfo::exists(h.runs.runs[1].path));
 
     const std::vector<std::pair<Kind, QString>> expected{
         {Kind::Unsupported, QStringLiteral("notes.txt")}, {Kind::Queued, QStringLiteral("Talk.MP3")},
@@ -150,12 +164,17 @@ TEST(AudioDropTarget, FailuresAreReportedAsFailures)
         bool withPipeline;
         bool pipelineFails;
         bool removeFile;
+        bool diskFull;
         QString reasonId;
+        std::size_t runs;
     };
     const std::vector<Row> cases{
-        {"no pipeline", false, false, false, QStringLiteral("dropTarget.toast.failed.noPipeline")},
-        {"pipeline saved nothing", true, true, false, QStringLiteral("dropTarget.toast.failed.pipeline")},
-        {"file gone before its turn", true, false, true, QStringLiteral("dropTarget.toast.failed.unreadable")},
+        {"no pipeline", false, false, false, false, QStringLiteral("dropTarget.toast.failed.noPipeline"), 0},
+        {"pipeline saved nothing", true, true, false, false, QStringLiteral("dropTarget.toast.failed.pipeline"), 1},
+        {"file gone before its turn", true, false, true, false, QStringLiteral("dropTarget.toast.failed.unreadable"),
+         0},
+        {"no room for the library's copy", true, false, false, true,
+         QStringLiteral("dropTarget.toast.failed.libraryCopy"), 0},
     };
     for (const Row &row : cases) {
         SCOPED_TRACE(row.name);
@@ -164,8 +183,17 @@ TEST(AudioDropTarget, FailuresAreReportedAsFailures)
         const QUrl url = h.file(QStringLiteral("a.wav"));
         if (row.removeFile)
             QFile::remove(url.toLocalFile());
-        h.target.dropUrls({url});
-        h.waitIdle();
+        {
+            std::optional<FileWriteBlock> full;
+            if (row.diskFull)
+                full.emplace();
+            h.target.dropUrls({url});
+            h.waitIdle();
+        }
+        EXPECT_EQ(h.runs.runs.size(), row.runs);
+        // No copy is left that nothing stored points at.
+        EXPECT_TRUE(h.copies().isEmpty()) << h.copies().join(u' ').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()) != row.removeFile) << "the original is never touched";
         EXPECT_EQ(h.toast.kind(), Kind::Failed);
         EXPECT_EQ(h.toast.filename(), QStringLiteral("a.wav"));
         // No translations are loaded in tests: the id is the text.
@@ -254,8 +282,14 @@ TEST(AudioDropTarget, NamesAreTakenByteForByteAndOtherMachinesAreRefusedAloud)
     ASSERT_TRUE(h.target.dropUrls({url, QUrl(QStringLiteral("file://otherhost/share/call.wav"))}));
     h.waitIdle();
     ASSERT_EQ(h.runs.runs.size(), 1u);
-    EXPECT_EQ(h.runs.runs[0].path, path);
-    EXPECT_EQ(LocalPath::encode(h.runs.runs[0].path), folder + '/' + name);
+    // The library's copy keeps the name's bytes, and was made from that very file.
+    const QByteArray copy = LocalPath::encode(h.runs.runs[0].path);
+    EXPECT_TRUE(copy.startsWith(LocalPath::encode(h.dir.filePath(QStringLiteral("recordings/drop-import/")))))
+        << copy.constData();
+    EXPECT_TRUE(copy.endsWith('/' + name)) << copy.constData();
+    EXPECT_EQ(RegularFile::readAll(h.runs.runs[0].path, 64), QByteArray("RIFF"));
+    EXPECT_TRUE(QFileInfo::exists(path) || ::access((folder + '/' + name).constData(), F_OK) == 0)
+        << "the original stays";
     EXPECT_EQ(h.runs.runs[0].title, QStringLiteral("caf\uFFFD take"));
     const std::vector<std::pair<Kind, QString>> expected{{Kind::Failed, QStringLiteral("call.wav")},
                                                          {Kind::Queued, QStringLiteral("caf\uFFFD take.wav")},

@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <thread>
+
+#include <sys/mount.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -42,6 +45,35 @@ void writeAt(const QString &path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
 }
+
+// A small file system of its own mounted at a folder while the object
+// lives, as a disk is mounted at its mount point; unmount() takes it away
+// (lazily, as a desktop's eject does when a file is still open).
+class TestMount
+{
+public:
+    explicit TestMount(QString at)
+        : m_at(std::move(at))
+    {
+    }
+    ~TestMount() { unmount(); }
+    bool mount()
+    {
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_at).constData(), "tmpfs", 0, "size=1m") == 0;
+        return m_mounted;
+    }
+    bool unmount()
+    {
+        if (!m_mounted)
+            return true;
+        m_mounted = ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH) != 0;
+        return !m_mounted;
+    }
+
+private:
+    QString m_at;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -241,4 +273,73 @@ TEST(WatchFolderService, AFolderThatComesBackIsWatchedAgain)
         expected.append(QUrl::fromLocalFile(folder + QStringLiteral("/after.wav")));
         EXPECT_EQ(reported(watcher), expected);
     }
+}
+
+// A disk unmounted and mounted again brings no folder notice. The watcher
+// follows the mount table: a watched mount point waits for its disk (its
+// empty folder beneath is not the folder, and what was known stays known),
+// a folder on the disk is looked for again, and both report what arrives.
+TEST(WatchFolderService, AFolderOnADiskMountedAgainIsWatchedAgain)
+{
+    struct Case
+    {
+        const char *name;
+        QString below; // the watched folder inside the mount ("" : the mount point)
+    };
+    const Case cases[] = {{"the mount point itself", QString()}, {"a folder on the disk", QStringLiteral("Recordings")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString point = dir.makeDir(QStringLiteral("disk"));
+        TestMount disk(point);
+        if (!disk.mount())
+            GTEST_SKIP() << "no right to mount here: " << std::strerror(errno);
+        const QString folder = c.below.isEmpty() ? point : point + u'/' + c.below;
+        if (!c.below.isEmpty()) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+        }
+        writeAt(folder + QStringLiteral("/known.wav"));
+        WatchFolderService watcher;
+        watcher.start(QUrl::fromLocalFile(folder));
+
+        LogCapture log;
+        ASSERT_TRUE(disk.unmount());
+        ASSERT_TRUE(waitUntil([&] { return watcher.isWaitingForFolder(); }, 3s));
+        // The folder's end has been handled (an old watcher resumed within it).
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("waiting for it to come back")); }, 3s));
+        EXPECT_FALSE(log.contains(QStringLiteral("Watch resumed"))) << "watching the mount point without its disk";
+
+        ASSERT_TRUE(disk.mount());
+        if (!c.below.isEmpty()) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+        }
+        writeAt(folder + QStringLiteral("/known.wav"));
+        ASSERT_TRUE(waitUntil([&] { return watcher.isWatching(); }, 3s));
+        writeAt(folder + QStringLiteral("/after.wav"));
+        EXPECT_EQ(reported(watcher), QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("/after.wav"))});
+    }
+}
+
+// A disk mounted over a folder that is being watched: the watch moves onto
+// it, and a file written there (before or after the move) is reported.
+TEST(WatchFolderService, ADiskMountedOverAWatchedFolderIsWatched)
+{
+    TempDir dir;
+    const QString folder = dir.makeDir(QStringLiteral("watched"));
+    WatchFolderService watcher;
+    watcher.start(QUrl::fromLocalFile(folder));
+    TestMount disk(folder);
+    if (!disk.mount())
+        GTEST_SKIP() << "no right to mount here: " << std::strerror(errno);
+    const QUrl onTheDisk = QUrl::fromLocalFile(folder + QStringLiteral("/on-the-disk.wav"));
+    writeAt(onTheDisk.toLocalFile());
+    QList<QUrl> urls;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            while (auto event = watcher.events().tryReceive())
+                urls.append(event->fileURL);
+            return !urls.isEmpty();
+        },
+        3s));
+    EXPECT_EQ(urls, QList<QUrl>{onTheDisk});
 }

@@ -52,7 +52,9 @@ Item {
             verify(target.take([notes, wav, m4a], [], null, ""))
             finished.wait()
             compare(DropFixture.titles, ["Standup", "Review notes"], "one after the other, in the order of the drop")
-            compare(DropFixture.paths[0], wav.toString().replace("file://", ""), "read where it lies")
+            // Read from the library's own copy, which keeps the file's name.
+            verify(DropFixture.paths[0].startsWith(DropFixture.copyFolder() + "/"), DropFixture.paths[0])
+            verify(DropFixture.paths[0].endsWith("/Standup.WAV"), DropFixture.paths[0])
             // The last file's outcome: the first one's came before it.
             compare(toast.viewModel.kind, DropResultToastViewModel.Success)
             compare(toast.viewModel.filename, "Review notes.m4a")
