@@ -1,10 +1,11 @@
-// The first-run walk-through with the keyboard, in the real program: Tab
-// puts the focus, with its ring, on the microphone's control, and Return
-// presses that control (the microphone is asked for, or, with none on this
-// machine, its help opened) instead of passing the step by. Return with no
-// control focused passes the steps by, and Tab and Space install a model, as
-// OnboardingProgram's walk-through does. Screenshots of the focus in the
-// light and the dark scheme.
+// The first-run walk-through with the keyboard alone, in the real program,
+// from its first frame to the library: Tab puts the focus, with its ring, on
+// the microphone's control, and Return presses that control (the microphone
+// is asked for, or, with none on this machine, its help opened) instead of
+// passing the step by; Tab on reaches the footer's skip, where Return passes
+// each step by; on the model step Tab and Space install the model the
+// loopback hub offers, and the walk-through ends. Screenshots in the light
+// and the dark scheme.
 #include "Corvane/App/AppSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Transcription/TranscriptionSettings.h"
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void pressTheFocusedGrant(bool dark)
+void walkThroughWithTheKeyboard(bool dark)
 {
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     const QByteArray model = tinyModelBytes();
@@ -59,16 +60,46 @@ void pressTheFocusedGrant(bool dark)
         20s))
         << program.log().right(3000).toStdString();
     EXPECT_FALSE(program.log().contains(QStringLiteral("Skipped "))) << "Return passed the step by";
+
+    // Tab on to the footer's skip: Return on it passes the step by.
+    const QString tapped = QStringLiteral("Pre-denied row tapped (microphone)");
+    const QString skipped = QStringLiteral("Skipped microphone");
+    bool onSkip = false;
+    for (int tabs = 1; tabs <= 4 && !onSkip; ++tabs) {
+        const qsizetype taps = program.log().count(tapped);
+        program.press(QStringLiteral("Tab"));
+        program.press(QStringLiteral("Return"));
+        ASSERT_TRUE(waitUntil([&] { return program.log().contains(skipped) || program.log().count(tapped) > taps; }, 20s))
+            << "Return after " << tabs << " Tab(s) did nothing\n" << program.log().right(3000).toStdString();
+        onSkip = program.log().contains(skipped);
+    }
+    ASSERT_TRUE(onSkip) << program.log().right(3000).toStdString();
+    program.screenshot(QStringLiteral("onboarding-keyboard-program-skipped-") + scheme);
+
+    // The skip keeps the keyboard: Return passes the system audio by too,
+    // and on the model step Tab and Space install the model the hub offers.
+    const QString advanced = QStringLiteral("Advancing onboarding from .permissions to .model");
+    if (!program.log().contains(advanced))
+        program.press(QStringLiteral("Return"));
+    ASSERT_TRUE(program.waitForLog(advanced)) << program.log().right(3000).toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 0 installed")));
+    program.press(QStringLiteral("Tab"));
+    program.press(QStringLiteral("space"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Listed 1 catalog models and 1 installed"), 60s))
+        << program.log().right(3000).toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Onboarding completed"))) << program.log().right(3000).toStdString();
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("mainInterface")));
+    program.screenshot(QStringLiteral("onboarding-keyboard-program-done-") + scheme);
 }
 
 } // namespace
 
-TEST(OnboardingKeyboardProgram, ReturnPressesTheControlTabFocusedLight)
+TEST(OnboardingKeyboardProgram, TheWalkThroughIsDrivenByTheKeyboardAloneLight)
 {
-    pressTheFocusedGrant(false);
+    walkThroughWithTheKeyboard(false);
 }
 
-TEST(OnboardingKeyboardProgram, ReturnPressesTheControlTabFocusedDark)
+TEST(OnboardingKeyboardProgram, TheWalkThroughIsDrivenByTheKeyboardAloneDark)
 {
-    pressTheFocusedGrant(true);
+    walkThroughWithTheKeyboard(true);
 }
