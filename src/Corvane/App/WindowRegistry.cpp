@@ -13,6 +13,7 @@
 #include "Platform/ViewModel/ViewModel.h"
 
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QScreen>
 #include <QTimer>
 
@@ -267,6 +268,10 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         return nullptr;
     }
     m_windows.insert(id, {window, std::move(viewModel)});
+    const int quit = window->metaObject()->indexOfSignal("quitRequested()");
+    if (quit >= 0)
+        connect(window, window->metaObject()->method(quit), this,
+                QMetaMethod::fromSignal(&WindowRegistry::quitRequested));
     arrange(*row, *window);
     return window;
 }

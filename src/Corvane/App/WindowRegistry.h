@@ -63,6 +63,10 @@ public:
     static QRect placement(const std::optional<QRect> &remembered, QSize size, QSize minimum,
                            const QList<QRect> &areas);
 
+Q_SIGNALS:
+    // Ctrl+Q in one of the windows: the program is to quit as its Quit does.
+    void quitRequested();
+
 private:
     void arrange(const ScreenRoute &row, QQuickWindow &window);
     std::optional<QRect> rememberedFrame(const ScreenRoute &row) const;

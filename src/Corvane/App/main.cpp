@@ -346,6 +346,8 @@ int runApplication(int argc, char *argv[])
                              });
                          windows = std::make_unique<Corvane::WindowRegistry>(engine, content->screens().routes(),
                                                                              &content->screens().context());
+                         QObject::connect(windows.get(), &Corvane::WindowRegistry::quitRequested, content.get(),
+                                          &Corvane::MainWindowContent::requestQuit);
                          mainWindow->setProperty("content", QVariant::fromValue(content->root()));
                          // Files opened with the app are imported as if dropped on the window:
                          // the same checks, the same reports.
@@ -377,6 +379,16 @@ int runApplication(int argc, char *argv[])
             [log](const Corvane::GuiStallWatchdog::Stall &stall) { log.error(u"%1", Corvane::pub(stall.describe())); },
             Corvane::GuiStallWatchdog::blockedThresholdFromEnvironment());
     }
+
+    // Closing the last window quits as Quit does: while a page records, the
+    // main window comes back with the question instead.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&content] {
+        if (content)
+            content->requestQuit();
+        else
+            QCoreApplication::quit();
+    });
 
     // The start-up work's last steps wait for the main interface's first frame.
     boot.setLateWorkGate([&content, window = QPointer<QQuickWindow>(qobject_cast<QQuickWindow *>(mainWindow.get()))] {

@@ -16,6 +16,16 @@ StudioSheet {
     width: 440
     title: sheet.consent.title
     onOpened: deny.forceActiveFocus()
+    // A page made behind the question (at launch, when links ask first)
+    // takes the keyboard as it appears: the question takes it back.
+    onActiveFocusChanged: {
+        if (sheet.opened && !sheet.activeFocus)
+            Qt.callLater(sheet.takeKeyboardBack)
+    }
+    function takeKeyboardBack() {
+        if (sheet.opened && !sheet.activeFocus)
+            deny.forceActiveFocus()
+    }
     onRejected: sheet.consent.deny()
     // The next question, when one waits behind the one just answered.
     onClosed: Qt.callLater(sheet.follow)

@@ -298,6 +298,11 @@ void ScreenProgram::configure(const std::function<void(UserDefaults &)> &write)
     EXPECT_TRUE(defaults.sync());
 }
 
+CorvaneProcess::Finished ScreenProgram::launchAgain(const QStringList &arguments)
+{
+    return m_program->run(arguments);
+}
+
 bool ScreenProgram::start(const QStringList &arguments)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") || !QDBusConnection::sessionBus().isConnected()) {

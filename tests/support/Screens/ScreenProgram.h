@@ -74,6 +74,10 @@ public:
     // appears.
     [[nodiscard]] bool start(const QStringList &arguments = {});
 
+    // A second launch while the program runs, as the desktop makes one to
+    // open a link: it hands `arguments` to the running program and exits.
+    CorvaneProcess::Finished launchAgain(const QStringList &arguments);
+
     // Ends the program at once, as a crash or `kill -9` would (no shutdown
     // work runs); start() then launches it again over the same folders.
     void kill();

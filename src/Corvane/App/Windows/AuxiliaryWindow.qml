@@ -23,6 +23,10 @@ StudioWindow {
     // A panel that draws its own shape over whatever is behind it.
     property bool transparent: false
 
+    // Ctrl+Q here quits the program as it does in the main window, which
+    // asks first while a page records.
+    signal quitRequested()
+
     width: Math.max(placeholderWidth, idealWidth)
     height: Math.max(placeholderHeight, idealHeight)
     minimumWidth: placeholderWidth
@@ -42,6 +46,12 @@ StudioWindow {
                     "viewModel": window.screenViewModel
                 })
         }
+    }
+
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: window.quitRequested()
     }
 
     BusyIndicator {

@@ -52,6 +52,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
                                      DismissWindow dismissWindow, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_window(window)
     , m_screens(std::make_unique<ScreenEnvironment>(m_services))
 {
     m_screens->setWindowOpener(openWindow);
@@ -124,12 +125,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
             launcher && quickDictate && quickDictate->hasScreen()) {
             actions.openQuickDictate = [launcher] { [[maybe_unused]] auto task = launcher->openQuickDictate(); };
         }
-        // Asked in the window first while a page records there.
-        actions.quit = [coordinator = m_services->lifecycle.appCoordinator.get(), raise = actions.openMainWindow] {
-            coordinator->requestQuit();
-            if (coordinator->asksToLeave() && raise)
-                raise();
-        };
+        actions.quit = [this] { requestQuit(); };
         // The hints are the chords really heard; none while one is not.
         actions.globalKeys = [this](GlobalShortcut shortcut) {
             return m_shortcuts && m_shortcuts->isListening(shortcut) ? m_shortcuts->activeChord(shortcut).portableText()
@@ -158,6 +154,22 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
 }
 
 MainWindowContent::~MainWindowContent() = default;
+
+void MainWindowContent::requestQuit()
+{
+    AppCoordinator *coordinator = m_services->lifecycle.appCoordinator.get();
+    if (!coordinator) {
+        QCoreApplication::quit();
+        return;
+    }
+    coordinator->requestQuit();
+    // Asked in the main window while a page records there: it comes forward.
+    if (coordinator->asksToLeave() && m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->requestActivate();
+    }
+}
 
 void MainWindowContent::addGlobalShortcuts()
 {

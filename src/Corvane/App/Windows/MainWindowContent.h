@@ -56,12 +56,16 @@ public:
     ~MainWindowContent() override;
 
     AppRootViewModel *root() const { return m_root.get(); }
+    // Quits as the tray's Quit does: at once, or (while a page records) once
+    // the user answers the question the main window brings forward.
+    void requestQuit();
     ScreenEnvironment &screens() const { return *m_screens; }
 
 private:
     void addGlobalShortcuts();
 
     std::shared_ptr<AppServices> m_services;
+    QPointer<QWindow> m_window;
     std::unique_ptr<ScreenEnvironment> m_screens;
     std::unique_ptr<AppRootViewModel> m_root;
     std::unique_ptr<StatusNotifierTray> m_tray;

@@ -247,7 +247,7 @@ void OnboardingViewModel::applyStatus(PermissionStep step, PermissionStatus stat
 void OnboardingViewModel::grant(PermissionStep step)
 {
     if (step != m_currentStep) {
-        log().debug(u"Grant tapped on %1 but current step is %2 — ignoring", rawValue(step), rawValue(m_currentStep));
+        log().debug(u"Grant tapped on %1 but current step is %2 — ignoring", pub(rawValue(step)), pub(rawValue(m_currentStep)));
         return;
     }
     if (state(step) == RowState::PreDenied) {
@@ -257,7 +257,7 @@ void OnboardingViewModel::grant(PermissionStep step)
             auto checking = recheckPreDenied(step, token);
             co_await std::move(checking);
             if (state(step) == RowState::PreDenied) {
-                log().info(u"Pre-denied row tapped (%1) — opening the help on fixing it", rawValue(step));
+                log().info(u"Pre-denied row tapped (%1) — opening the help on fixing it", pub(rawValue(step)));
                 m_services.permissions.openSystemSettings(kindOf(step));
             }
             Q_EMIT grantHandled(step);

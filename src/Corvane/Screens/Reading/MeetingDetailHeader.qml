@@ -108,7 +108,12 @@ Rectangle {
             // row keeps its height.
             ToolButton {
                 objectName: "openMeetingButton"
-                visible: header.model.canOpenMeeting
+                // Never hidden, only idle: the row is laid out while the
+                // header is still hidden, and an item it shows later is left
+                // where it was made, over the badge.
+                enabled: header.model.canOpenMeeting
+                opacity: enabled ? 1 : 0
+                Accessible.ignored: !enabled
                 flat: true
                 //% "Open Meeting"
                 Accessible.name: qsTrId("transcript.meeting.open")

@@ -50,6 +50,19 @@ std::vector<const T *> sortedBy(const std::vector<T> &items, Key key)
     return sorted;
 }
 
+// Where the take at `i` of `sorted` ends: at start + duration when the
+// duration is positive, else at the next take's start, else at `total`. The
+// voice-memo flow stores no take length, so its takes end by the others.
+double takeEnd(const std::vector<const BlockTake *> &sorted, size_t i, double total)
+{
+    const BlockTake &take = *sorted[i];
+    if (take.durationSeconds > 0)
+        return take.startOffsetSeconds + take.durationSeconds;
+    if (i + 1 < sorted.size())
+        return sorted[i + 1]->startOffsetSeconds;
+    return total;
+}
+
 } // namespace
 
 QUuid blockId(const TranscriptBlock &block)
@@ -234,14 +247,16 @@ std::vector<OutlineEntry> outlineEntries(const std::vector<BlockMarker> &markers
 }
 
 std::vector<OutlineTake> outlineTakes(const std::vector<BlockTake> &takes, const std::optional<QUuid> &currentTake,
-                                      const TimeFormatter &formatTime)
+                                      double total, const TimeFormatter &formatTime)
 {
     const auto sorted = sortedBy(takes, [](const BlockTake &t) { return double(t.index); });
     std::vector<OutlineTake> out;
     out.reserve(sorted.size());
-    for (const BlockTake *take : sorted) {
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const BlockTake *take = sorted[i];
+        const double length = takeEnd(sorted, i, total) - take->startOffsetSeconds;
         out.push_back({take->id, QString::asprintf("Take %02lld", static_cast<long long>(take->index)),
-                       formatTime(take->durationSeconds), currentTake == take->id});
+                       formatTime(length > 0 ? length : 0), currentTake == take->id});
     }
     return out;
 }
@@ -267,13 +282,8 @@ std::vector<TimelineTake> timelineTakes(const std::vector<BlockTake> &takes, dou
     std::vector<TimelineTake> out;
     for (size_t i = 0; i < sorted.size(); ++i) {
         const BlockTake &take = *sorted[i];
-        const double start = take.startOffsetSeconds;
-        double end = total;
-        if (take.durationSeconds > 0)
-            end = start + take.durationSeconds;
-        else if (i + 1 < sorted.size())
-            end = sorted[i + 1]->startOffsetSeconds;
-        out.push_back({take.id, clampedFraction(start, total), clampedFraction(end, total)});
+        out.push_back({take.id, clampedFraction(take.startOffsetSeconds, total),
+                       clampedFraction(takeEnd(sorted, i, total), total)});
     }
     return out;
 }

@@ -197,9 +197,10 @@ QString trimHorizontalSpace(const QString &text);
 std::vector<OutlineEntry> outlineEntries(const std::vector<BlockMarker> &markers, double playhead,
                                          const TimeFormatter &formatTime, const QString &untitledMarkerTitle);
 // Takes sorted by index, named "Take %02d" (not localised), with their
-// durations; current only when its id is `currentTake`.
+// lengths (each ends as timelineTakes() ends it; `total` is the recording's
+// length); current only when its id is `currentTake`.
 std::vector<OutlineTake> outlineTakes(const std::vector<BlockTake> &takes, const std::optional<QUuid> &currentTake,
-                                      const TimeFormatter &formatTime);
+                                      double total, const TimeFormatter &formatTime);
 // Nothing when `total` is not positive.
 std::vector<TimelineMarker> timelineMarkers(const std::vector<BlockMarker> &markers, double total,
                                             const QString &untitledMarkerTitle);

@@ -148,7 +148,7 @@ void TranscriptMarginalia::publish(double playhead)
     m_outline.setRows(outlineRoles().rows(
         MarginaliaBlocks::outlineEntries(marks.markers, playhead, &ReadingFormat::time, untitled), key));
     m_outlineTakes.setRows(
-        outlineTakeRoles().rows(MarginaliaBlocks::outlineTakes(marks.takes, currentTake, &ReadingFormat::time), key));
+        outlineTakeRoles().rows(MarginaliaBlocks::outlineTakes(marks.takes, currentTake, m_totalDuration, &ReadingFormat::time), key));
     std::vector<const BlockNote *> sorted;
     for (const BlockNote &note : marks.notes)
         sorted.push_back(&note);

@@ -6,7 +6,9 @@
 // started again the open-meeting row still leads to the meeting, whose notes
 // are kept. With the tiny Whisper model, the live tab shows what is said
 // into the microphone while the meeting records, and the meeting's stored
-// transcript says it too. Screenshots in the light and the dark scheme.
+// transcript says it too. A meeting whose page is open when it is
+// transcribed hands over to its transcript by itself, under the meeting's
+// header. Screenshots in the light and the dark scheme.
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
@@ -174,4 +176,57 @@ TEST(MeetingCaptureProgram, TheLiveTabShowsTheSpokenWordsAndTheTranscriptHasThem
 TEST(MeetingCaptureProgram, TheLiveTabShowsTheSpokenWordsAndTheTranscriptHasThemDark)
 {
     speakDuringAMeeting(true);
+}
+
+namespace {
+
+void handOverToTheTranscript(bool dark)
+{
+    const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    if (!speechToolsAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("room_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    TempDir dir;
+    const QString spoken = dir.filePath(QStringLiteral("room.wav"));
+    ASSERT_TRUE(speakToWav(QStringLiteral("the weekly sync, with notes for the team"), spoken));
+    StandInZoom zoom;
+    ASSERT_TRUE(zoom.isRunning());
+    ScreenProgram program(categories({QStringLiteral("com.norrik.Corvane.TranscriptReading")}));
+    if (dark && !program.preferDarkScheme())
+        GTEST_SKIP() << "the session already has a settings portal";
+    ASSERT_TRUE(program.installTestSpeechModel());
+    markSidebarRows(program);
+    program.markFirstFrames({QStringLiteral("openMeetingButton")});
+    ASSERT_TRUE(program.start());
+    startMeeting(program, homeZoomTileWithAModel);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    openMeetingWhileRecording(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(pulse->playAndWait(spoken, microphone->feedSinkName));
+    stopMeeting(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The page stays on the meeting until its transcript is stored, then
+    // shows the transcript, whose paragraphs are built on a worker.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("The meeting is complete: opening its transcript"), 150s))
+        << program.log().right(4000).toStdString();
+    ASSERT_TRUE(program.waitForShown(QStringLiteral("openMeetingButton"), 60s));
+    program.screenshot(QStringLiteral("meeting-capture-program-handed-over-") + scheme);
+}
+
+} // namespace
+
+TEST(MeetingCaptureProgram, AFinishedMeetingHandsOverToItsTranscriptUnderAWholeHeaderLight)
+{
+    handOverToTheTranscript(false);
+}
+
+TEST(MeetingCaptureProgram, AFinishedMeetingHandsOverToItsTranscriptUnderAWholeHeaderDark)
+{
+    handOverToTheTranscript(true);
 }

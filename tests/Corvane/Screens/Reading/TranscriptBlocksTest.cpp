@@ -225,14 +225,14 @@ TEST(TranscriptBlocks, OutlineRowsAndTimelineMarks)
     EXPECT_DOUBLE_EQ(MarginaliaBlocks::timelineNotes({{uuid(9), 15, {}}}, 60).front().fraction, 0.25);
 
     const std::vector<BlockTake> takes{{uuid(12), 100, 40, 0}, {uuid(10), 0, 0, 10}, {uuid(11), 7, 20, -1}};
-    const auto outline = MarginaliaBlocks::outlineTakes(takes, uuid(11), time);
+    const auto outline = MarginaliaBlocks::outlineTakes(takes, uuid(11), 80, time);
     ASSERT_EQ(outline.size(), 3u);
     EXPECT_EQ(outline[0].name, "Take 00");
     EXPECT_EQ(outline[1].name, "Take 07");
     EXPECT_EQ(outline[2].name, "Take 100");
     EXPECT_TRUE(outline[1].isCurrent);
     EXPECT_FALSE(outline[0].isCurrent);
-    for (const OutlineTake &take : MarginaliaBlocks::outlineTakes(takes, std::nullopt, time))
+    for (const OutlineTake &take : MarginaliaBlocks::outlineTakes(takes, std::nullopt, 80, time))
         EXPECT_FALSE(take.isCurrent);
 
     const auto bands = MarginaliaBlocks::timelineTakes(takes, 80);
@@ -240,6 +240,35 @@ TEST(TranscriptBlocks, OutlineRowsAndTimelineMarks)
     EXPECT_DOUBLE_EQ(bands[0].endFraction, 10.0 / 80); // its own duration
     EXPECT_DOUBLE_EQ(bands[1].endFraction, 40.0 / 80); // the next take's start
     EXPECT_DOUBLE_EQ(bands[2].endFraction, 1.0);       // the total
+}
+
+// The rail gives each take the length its band on the timeline has: a memo's
+// takes are stored without one, and read "0:00" beside their own dividers.
+TEST(TranscriptBlocks, TheRailsTakesLastAsTheirBandsOnTheTimeline)
+{
+    const auto time = [](double t) { return ReadingFormat::time(t); };
+    struct Case
+    {
+        const char *what;
+        std::vector<BlockTake> takes;
+        double total;
+        std::vector<QString> lengths;
+    };
+    const std::vector<Case> cases{
+        {"a memo's takes, stored without lengths",
+         {{uuid(2), 2, 44, 0}, {uuid(1), 1, 0, 0}, {uuid(3), 3, 70, 0}},
+         100,
+         {"0:44", "0:26", "0:30"}},
+        {"a stored length wins over the next start", {{uuid(1), 1, 0, 10}, {uuid(2), 2, 44, 0}}, 60, {"0:10", "0:16"}},
+        {"no total known: the last take has no length", {{uuid(1), 1, 0, 0}, {uuid(2), 2, 44, 0}}, 0, {"0:44", "0:00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto rows = MarginaliaBlocks::outlineTakes(c.takes, std::nullopt, c.total, time);
+        ASSERT_EQ(rows.size(), c.lengths.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].durationDisplay, c.lengths[i]) << rows[i].name.toStdString();
+    }
 }
 
 TEST(TranscriptBlocks, ReadsAStoredTranscriptBackFromAStoreFile)

@@ -65,3 +65,60 @@ TEST(BoothLeaveProgram, LeavingOrQuittingWhileAMemoRecordsAsksFirst)
         program.screenshot(QStringLiteral("booth-left-for-the-queue-") + scheme);
     }
 }
+
+// The settings window quits as the main window does: its Ctrl+Q brings the
+// main window forward with the same question while a memo records, and Keep
+// Recording changes nothing. Closing the main window leaves the program to
+// the settings window; closing that one too, the last window, is a quit:
+// asked in the main window, which comes back for it. Stop and Quit ends the
+// program.
+TEST(BoothLeaveProgram, QuittingFromTheSettingsWindowWhileAMemoRecordsAsksFirst)
+{
+    CORVANE_REQUIRE_PULSE(pulse);
+    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    ASSERT_TRUE(microphone.has_value());
+    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    for (const bool dark : {false, true}) {
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(scheme.toStdString());
+        ScreenProgram program(VoiceMemoProgramSteps::categories());
+        if (dark && !program.preferDarkScheme())
+            GTEST_SKIP() << "the session already has a settings portal";
+        ASSERT_TRUE(program.installTestSpeechModel());
+        ASSERT_TRUE(program.start());
+        VoiceMemoProgramSteps::startMemo(program, QStringLiteral("Settings quit test"));
+        if (HasFatalFailure())
+            return;
+        const QString settings = program.openSettings();
+        ASSERT_FALSE(settings.isEmpty());
+
+        program.press(QStringLiteral("ctrl+q"), settings);
+        ASSERT_TRUE(program.waitForLog(kHeld + QStringLiteral(" for the user's answer (quitting: yes)")))
+            << program.log().toStdString();
+        program.screenshot(QStringLiteral("settings-quit-question-") + scheme);
+        // Keep Recording has the keyboard in the main window, now in front.
+        program.press(QStringLiteral("Escape"));
+
+        // The settings window is left open: no quit, nothing asked.
+        ASSERT_TRUE(program.closeWindow(program.mainWindow()));
+        EXPECT_EQ(program.log().count(QStringLiteral("(quitting: yes)")), 1);
+        // The last window closed: asked, in the main window shown again.
+        ASSERT_TRUE(program.closeWindow(settings));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("(quitting: yes)"), 2)) << program.log().toStdString();
+        // A closed window is made anew when it shows again.
+        const QString shownAgain = program.waitForWindow(QStringLiteral("^Corvane$"));
+        ASSERT_FALSE(shownAgain.isEmpty());
+        program.screenshot(QStringLiteral("settings-closed-quit-question-") + scheme, shownAgain);
+        EXPECT_FALSE(program.log().contains(QStringLiteral("Voice Memo kept as the flow closed")))
+            << "the memo still records";
+        program.press(QStringLiteral("Tab"), shownAgain);
+        program.press(QStringLiteral("space"), shownAgain);
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Leaving the page that records: confirmed")))
+            << program.log().toStdString();
+        ASSERT_TRUE(program.waitForExit(30s)) << program.log().toStdString();
+        // What was recorded is kept, for the Queue.
+        const auto stored = RecordingProgramSteps::readStoredRecording(program);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->title, QStringLiteral("Settings quit test"));
+    }
+}
