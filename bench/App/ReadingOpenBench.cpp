@@ -6,7 +6,8 @@
 // (aim: under 300 ms), in turn with its anchor from the same store file,
 // each in a fresh process: the ratio is what the transcript's length costs.
 // Prints median, min–max and n of both and of their ratio pair by pair, with
-// the load.
+// the load. CORVANE_BENCH_BASELINE: another build opens the long transcript
+// in each round too, before this build's (reported as "baseline_").
 //
 // OpenThreeHourConversationFromStoreFile: 3 hours of talk as recognition
 //   writes it down (some 2 400 sentences, LongTranscript.h), beside a minute
@@ -58,11 +59,11 @@ bool activate(const QString &link)
 // Milliseconds from the request to the frame, in a fresh program settled on
 // Home.
 std::optional<double> openInFreshProgram(const LibraryOnDisk &library, const QProcessEnvironment &environment,
-                                         const QUuid &transcript)
+                                         const QUuid &transcript, const QString &program = QStringLiteral(CORVANE_PROGRAM))
 {
     std::optional<double> ms;
     {
-        ProgramLaunch launch(QStringLiteral(CORVANE_PROGRAM), {}, environment);
+        ProgramLaunch launch(program, {}, environment);
         if (launch.waitForLine(kHomeShown)) {
             launch.waitUntilIdle(1s, 60s);
             const double asked = launch.elapsedMs();
@@ -95,8 +96,16 @@ void openInTurn(benchmark::State &state,
         return;
     }
     PairedRuns runs(measured, anchor, QStringLiteral("ms"));
+    const QString baseline = baselineProgram();
+    PairedRuns baselineRuns(QStringLiteral("base ") + measured, QStringLiteral("this ") + measured,
+                            QStringLiteral("ms"));
     for (auto _ : state) {
-        for (int i = 0; i < kPairs; ++i) {
+        for (int i = 0; i < pairsAsked(kPairs); ++i) {
+            std::optional<double> before;
+            if (!baseline.isEmpty() && !(before = openInFreshProgram(library, environment, longId, baseline))) {
+                state.SkipWithError("the baseline program did not show the transcript");
+                return;
+            }
             const auto long_ = openInFreshProgram(library, environment, longId);
             const auto short_ = openInFreshProgram(library, environment, shortId);
             if (!long_ || !short_) {
@@ -104,9 +113,13 @@ void openInTurn(benchmark::State &state,
                 return;
             }
             runs.add(*long_, *short_);
+            if (before)
+                baselineRuns.add(*before, *long_);
         }
     }
     runs.report(state);
+    if (baselineRuns.count() > 0)
+        baselineRuns.report(state, "baseline_");
 }
 
 void OpenThreeHourConversationFromStoreFile(benchmark::State &state)

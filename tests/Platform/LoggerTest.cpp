@@ -116,3 +116,23 @@ TEST_F(LoggerTest, AValueNeverEndsItsLine)
     EXPECT_EQ(Logger::render(u"%1", {pub(QStringLiteral("stalled:\n  #0 main\x1b\n #1"))}),
               QStringLiteral("stalled:\n  #0 main\\u001b\\n #1"));
 }
+
+TEST_F(LoggerTest, VerboseDebugLinesOnlyWhenARuleAsks)
+{
+    const Logger verbose = Logger::makeVerbose(QStringLiteral("VerboseProbe"));
+    const Logger plain = Logger::make(QStringLiteral("PlainProbe"));
+    verbose.debug(u"one per paragraph");
+    verbose.info(u"still written");
+    plain.debug(u"plain debug");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("still written"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("plain debug"));
+
+    messages.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("com.norrik.Corvane.VerboseProbe.debug=true"));
+    verbose.debug(u"asked for");
+    QLoggingCategory::setFilterRules(QString());
+    verbose.debug(u"no longer");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("asked for"));
+}

@@ -245,8 +245,7 @@ QQuickWindow *WindowRegistry::open(const QString &id)
         placement.insert(QStringLiteral("idealWidth"), placed.width());
         placement.insert(QStringLiteral("idealHeight"), placed.height());
     }
-    QQmlComponent component(&m_engine);
-    component.setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());
+    QQmlComponent &component = windowComponent();
     QVariantMap properties({
         {QStringLiteral("windowId"), id},
         {QStringLiteral("windowTitle"), row->title()},
@@ -274,6 +273,26 @@ QQuickWindow *WindowRegistry::open(const QString &id)
                 QMetaMethod::fromSignal(&WindowRegistry::quitRequested));
     arrange(*row, *window);
     return window;
+}
+
+QQmlComponent &WindowRegistry::windowComponent()
+{
+    if (!m_windowComponent) {
+        m_windowComponent = std::make_unique<QQmlComponent>(&m_engine);
+        m_windowComponent->setData("import Corvane.App.Windows\nAuxiliaryWindow {}\n", QUrl());
+    }
+    return *m_windowComponent;
+}
+
+void WindowRegistry::prepare(const QString &id)
+{
+    const ScreenRoute *row = m_routes.find(id);
+    if (!row || row->kind != ScreenRoute::Kind::window || !row->hasScreen() || m_prepared.contains(id)
+        || window(id))
+        return;
+    windowComponent();
+    m_prepared.insert(id, std::make_shared<QQmlComponent>(&m_engine, QUrl(row->componentUrl()),
+                                                          QQmlComponent::Asynchronous));
 }
 
 void WindowRegistry::dismiss(const QString &id)

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class QQmlComponent;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -50,6 +51,11 @@ public:
     // The window of `id`, made or raised; null for an id that names no
     // window row or a window that cannot be made (logged).
     QQuickWindow *open(const QString &id);
+    // Compiles the QML of `id`'s window and of its screen off the GUI thread
+    // (the engine's loader thread) and keeps them, so that its first open()
+    // only makes the objects. Nothing is made or shown; an unknown id or a
+    // screen not built does nothing.
+    void prepare(const QString &id);
     void dismiss(const QString &id);
     QQuickWindow *window(const QString &id) const;
     QStringList openIds() const;
@@ -77,7 +83,13 @@ private:
         std::shared_ptr<ViewModel> viewModel;
     };
 
+    // The window every row is shown in, compiled once.
+    QQmlComponent &windowComponent();
+
     QQmlEngine &m_engine;
+    std::unique_ptr<QQmlComponent> m_windowComponent;
+    // Screens compiled ahead by prepare(), kept so the engine keeps them.
+    QHash<QString, std::shared_ptr<QQmlComponent>> m_prepared;
     const ScreenRoutes &m_routes;
     const ScreenContext *m_context;
     QHash<QString, Open> m_windows;

@@ -358,6 +358,14 @@ int runApplication(int argc, char *argv[])
                              });
                      });
 
+    // The settings window is the one opened most, and the first open of a
+    // window pays for compiling its screen: that is done on the engine's
+    // loader thread once start-up's work is done, and kept.
+    QObject::connect(&boot, &Corvane::AppBoot::startupWorkFinished, &app, [&windows] {
+        if (windows)
+            windows->prepare(QStringLiteral("settings"));
+    });
+
     // Start-up frees much of what it made (the library's first reads, the
     // screens' compilation, the first frames' scratch); once it has settled,
     // those pages go back to the system instead of staying in the allocator

@@ -66,7 +66,7 @@ struct CategoryEntry
     std::unique_ptr<QLoggingCategory> category;
 };
 
-const QLoggingCategory *categoryFor(const QString &category)
+const QLoggingCategory *categoryFor(const QString &category, QtMsgType enabledFrom = QtDebugMsg)
 {
     static std::mutex mutex;
     static std::map<QString, CategoryEntry> entries;
@@ -76,7 +76,7 @@ const QLoggingCategory *categoryFor(const QString &category)
         CategoryEntry entry;
         entry.name = QByteArray(Logger::appSubsystem) + '.' + category.toUtf8();
         it = entries.emplace(category, std::move(entry)).first;
-        it->second.category = std::make_unique<QLoggingCategory>(it->second.name.constData());
+        it->second.category = std::make_unique<QLoggingCategory>(it->second.name.constData(), enabledFrom);
     }
     return it->second.category.get();
 }
@@ -86,6 +86,11 @@ const QLoggingCategory *categoryFor(const QString &category)
 Logger Logger::make(const QString &category)
 {
     return Logger(category, categoryFor(category));
+}
+
+Logger Logger::makeVerbose(const QString &category)
+{
+    return Logger(category, categoryFor(category, QtInfoMsg));
 }
 
 namespace {

@@ -112,6 +112,11 @@ public:
     // A new handle for `category` (passed on unchanged, also when empty). Handles
     // made with the same category write to the same Qt logging category.
     static Logger make(const QString &category);
+    // A handle for lines too many to write by default (one per paragraph, per
+    // frame): its debug lines are off unless a logging rule turns them on
+    // ("com.norrik.Corvane.<category>.debug=true"). Made once per category:
+    // the first of make() and makeVerbose() for a name decides.
+    static Logger makeVerbose(const QString &category);
 
     QString subsystem() const { return QString::fromLatin1(appSubsystem); }
     const QString &category() const { return m_category; }

@@ -97,8 +97,10 @@ ScreenProgram::ScreenProgram(QStringList debugCategories)
                              QStringLiteral("com.norrik.Corvane.Home.debug=true"),
                              QStringLiteral("com.norrik.Corvane.Startup.debug=true"),
                              QStringLiteral("com.norrik.Corvane.SpeechStreamTranscriber.debug=true")};
+    // A component's verbose lines (its sub-categories, off by default) come
+    // with it.
     for (const QString &category : debugCategories)
-        m_logRules << category + QStringLiteral(".debug=true");
+        m_logRules << category + QStringLiteral(".debug=true") << category + QStringLiteral(".*.debug=true");
     m_program->setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"), m_logRules.join(QLatin1Char(';')));
     // Home's tiles are clicked once a frame has them
     // (support/Screens/HomeProgramSteps.h).

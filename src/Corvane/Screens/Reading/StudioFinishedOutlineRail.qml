@@ -25,9 +25,22 @@ Item {
     readonly property int takeCount: rail.takes ? rail.takes.count : 0
     readonly property int noteCount: rail.notes ? rail.notes.count : 0
 
+    // An outline row's height: one line of its label or timecode (or its
+    // symbol) and its padding.
+    readonly property real outlineRowHeight: Math.max(10, labelMetrics.height, timecodeMetrics.height) + 12
+
     signal markerTapped(string id)
     signal takeTapped(string id)
     signal noteTapped(string id)
+
+    FontMetrics {
+        id: labelMetrics
+        font: StudioFont.sans(12)
+    }
+    FontMetrics {
+        id: timecodeMetrics
+        font: StudioFont.mono(10)
+    }
 
     Rectangle {
         width: 1
@@ -56,6 +69,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 10
                 StudioText {
+                    id: outlineHeader
                     font: StudioFont.mono(10, Font.DemiBold)
                     tracking: 0.8
                     color: StudioPalette.textFaint
@@ -63,59 +77,89 @@ Item {
                     text: qsTrId("studio.finished.outline.header %lld").arg(rail.outlineCount)
                 }
                 ColumnLayout {
+                    id: outlineRows
                     Layout.fillWidth: true
                     spacing: 1
+                    // A marker's row is made once it comes within a screen of
+                    // the rail's view, and kept: a recording with hundreds of
+                    // markers opens without making rows nobody sees. Until
+                    // then a slot holds its place at a row's height (a row is
+                    // one line, so its place is known before layout).
                     Repeater {
                         model: rail.outline
-                        delegate: Rectangle {
-                            id: entry
+                        delegate: Item {
+                            id: slot
+                            required property int index
                             required property string entryId
                             required property string label
                             required property string timecode
                             required property bool isCurrent
-                            objectName: "outlineRow"
+                            readonly property real rowTop: sections.y + outlineHeader.height + 10
+                                                        + slot.index * (rail.outlineRowHeight + outlineRows.spacing)
+                            readonly property bool near: flick.height > 0
+                                                         && slot.rowTop + rail.outlineRowHeight >= flick.contentY - flick.height
+                                                         && slot.rowTop <= flick.contentY + 2 * flick.height
+                            property bool made: false
+                            onNearChanged: if (slot.near) slot.made = true
+                            Component.onCompleted: if (slot.near) slot.made = true
+                            // A made row's own height, once there is one.
+                            property real madeHeight: 0
                             Layout.fillWidth: true
                             Layout.leftMargin: -2
-                            implicitHeight: entryRow.implicitHeight + 12
-                            radius: 6
-                            color: entry.isCurrent ? StudioPalette.surfaceHi : "transparent"
-                            Accessible.role: rail.tappableMarkers ? Accessible.Button : Accessible.StaticText
-                            //% "%1 at %2"
-                            Accessible.name: qsTrId("transcript.marginalia.outline.a11y.marker.label %@ %@").arg(entry.label).arg(entry.timecode)
-                            Rectangle {
-                                width: 2
-                                height: parent.height
-                                color: entry.isCurrent ? StudioPalette.accent : "transparent"
-                            }
-                            RowLayout {
-                                id: entryRow
-                                x: 8
-                                y: 6
-                                width: parent.width - 16
-                                spacing: 8
-                                StudioSymbol {
-                                    name: "bookmark"
-                                    size: 10
-                                    color: entry.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
+                            implicitHeight: slot.madeHeight > 0 ? slot.madeHeight : rail.outlineRowHeight
+                            // A nested model rather than a Loader: Qt 6.4
+                            // makes this file's bound components only there.
+                            Repeater {
+                                model: slot.made ? 1 : 0
+                                delegate: Rectangle {
+                                    id: entry
+                                    objectName: "outlineRow"
+                                    width: slot.width
+                                    implicitHeight: entryRow.implicitHeight + 12
+                                    height: entry.implicitHeight
+                                    onImplicitHeightChanged: slot.madeHeight = entry.implicitHeight
+                                    Component.onCompleted: slot.madeHeight = entry.implicitHeight
+                                    radius: 6
+                                    color: slot.isCurrent ? StudioPalette.surfaceHi : "transparent"
+                                    Accessible.role: rail.tappableMarkers ? Accessible.Button : Accessible.StaticText
+                                    //% "%1 at %2"
+                                    Accessible.name: qsTrId("transcript.marginalia.outline.a11y.marker.label %@ %@").arg(slot.label).arg(slot.timecode)
+                                    Rectangle {
+                                        width: 2
+                                        height: parent.height
+                                        color: slot.isCurrent ? StudioPalette.accent : "transparent"
+                                    }
+                                    RowLayout {
+                                        id: entryRow
+                                        x: 8
+                                        y: 6
+                                        width: parent.width - 16
+                                        spacing: 8
+                                        StudioSymbol {
+                                            name: "bookmark"
+                                            size: 10
+                                            color: slot.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
+                                        }
+                                        StudioText {
+                                            Layout.fillWidth: true
+                                            elide: Text.ElideRight
+                                            maximumLineCount: 1
+                                            font: StudioFont.sans(12)
+                                            color: slot.isCurrent ? StudioPalette.text : StudioPalette.textDim
+                                            text: slot.label
+                                        }
+                                        StudioText {
+                                            font: StudioFont.mono(10)
+                                            tracking: 0.4
+                                            color: StudioPalette.textFaint
+                                            text: slot.timecode
+                                        }
+                                    }
+                                    TapHandler {
+                                        enabled: rail.tappableMarkers
+                                        onTapped: rail.markerTapped(slot.entryId)
+                                    }
                                 }
-                                StudioText {
-                                    Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font: StudioFont.sans(12)
-                                    color: entry.isCurrent ? StudioPalette.text : StudioPalette.textDim
-                                    text: entry.label
-                                }
-                                StudioText {
-                                    font: StudioFont.mono(10)
-                                    tracking: 0.4
-                                    color: StudioPalette.textFaint
-                                    text: entry.timecode
-                                }
-                            }
-                            TapHandler {
-                                enabled: rail.tappableMarkers
-                                onTapped: rail.markerTapped(entry.entryId)
                             }
                         }
                     }

@@ -23,6 +23,8 @@ Item {
     property var takes: null
     property var axisLabels: []
     property bool reduceMotion: StudioAppearance.reduceMotion
+    readonly property bool hasMarkers: !!timeline.markers && timeline.markers.count > 0
+    property bool marksDue: false
 
     property real animatedFraction: timeline.playheadFraction
     Behavior on animatedFraction {
@@ -40,8 +42,17 @@ Item {
         id: markerRow
         width: timeline.width
         height: 18
+        // A recording can have hundreds of markers: their marks are made
+        // once a frame has shown the page without them, not before the
+        // page's first frame with its text.
+        Connections {
+            target: timeline.hasMarkers && !timeline.marksDue ? timeline.Window.window : null
+            function onFrameSwapped() {
+                timeline.marksDue = true
+            }
+        }
         Repeater {
-            model: timeline.markers
+            model: timeline.marksDue ? timeline.markers : null
             delegate: Column {
                 id: mark
                 required property real fraction

@@ -34,6 +34,13 @@ const Logger &log()
     return logger;
 }
 
+// One line per paragraph: only when asked for.
+const Logger &paragraphLog()
+{
+    static const Logger logger = Logger::makeVerbose(QStringLiteral("TranscriptReading.Paragraphs"));
+    return logger;
+}
+
 } // namespace
 
 TranscriptReadingViewModel::TranscriptReadingViewModel(ModelContext &context, UserDefaults &defaults,
@@ -230,10 +237,10 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
                 pub(qsizetype(m_source.segments.size())));
     // What each paragraph shows, for reading the page back from the log: its
     // speaker's label and its words are the user's, so both stay private.
-    if (log().loggingCategory().isDebugEnabled()) {
+    if (paragraphLog().loggingCategory().isDebugEnabled()) {
         for (const auto &block : built)
             if (const auto *paragraph = std::get_if<ParagraphData>(&block))
-                log().debug(u"Paragraph at %1 by %2: %3", pub(paragraph->timecode), priv(paragraph->speakerTag),
+                paragraphLog().debug(u"Paragraph at %1 by %2: %3", pub(paragraph->timecode), priv(paragraph->speakerTag),
                             priv(paragraph->body));
     }
     if (first)
