@@ -41,6 +41,10 @@ void StudioBackdropImage::setEdgeColor(const QColor &color)
 {
     assign(m_edgeColor, color);
 }
+void StudioBackdropImage::setMiddleColor(const QColor &color)
+{
+    assign(m_middleColor, color);
+}
 void StudioBackdropImage::setGradientOpacity(qreal opacity)
 {
     assign(m_gradientOpacity, std::clamp(opacity, 0.0, 1.0));
@@ -75,6 +79,8 @@ QImage StudioBackdropImage::compose(QSizeF size, qreal scale) const
     const QRectF area(QPointF(0, 0), QSizeF(pixels) / scale);
     QRadialGradient gradient(QPointF(m_centreX, m_centreY), m_radius);
     gradient.setColorAt(0, m_centreColor);
+    if (m_middleColor.isValid())
+        gradient.setColorAt(0.5, m_middleColor);
     gradient.setColorAt(1, m_edgeColor);
     painter.setOpacity(m_gradientOpacity);
     painter.fillRect(area, gradient);

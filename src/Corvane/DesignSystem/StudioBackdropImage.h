@@ -28,6 +28,8 @@ class StudioBackdropImage : public QQuickItem
     // The gradient's colour at its centre and from its radius on.
     Q_PROPERTY(QColor centreColor READ centreColor WRITE setCentreColor NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(QColor edgeColor READ edgeColor WRITE setEdgeColor NOTIFY appearanceChanged FINAL)
+    // Its colour halfway out; unset (the default): none, centre to edge.
+    Q_PROPERTY(QColor middleColor READ middleColor WRITE setMiddleColor NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(qreal gradientOpacity READ gradientOpacity WRITE setGradientOpacity NOTIFY appearanceChanged FINAL)
     // The gradient's centre, in the item's coordinates.
     Q_PROPERTY(qreal centreX READ centreX WRITE setCentreX NOTIFY appearanceChanged FINAL)
@@ -46,6 +48,8 @@ public:
     void setCentreColor(const QColor &color);
     QColor edgeColor() const { return m_edgeColor; }
     void setEdgeColor(const QColor &color);
+    QColor middleColor() const { return m_middleColor; }
+    void setMiddleColor(const QColor &color);
     qreal gradientOpacity() const { return m_gradientOpacity; }
     void setGradientOpacity(qreal opacity);
     qreal centreX() const { return m_centreX; }
@@ -76,6 +80,7 @@ private:
     QColor m_color = Qt::black;
     QColor m_centreColor = Qt::black;
     QColor m_edgeColor = Qt::black;
+    QColor m_middleColor;
     qreal m_gradientOpacity = 1;
     qreal m_centreX = 0;
     qreal m_centreY = 0;

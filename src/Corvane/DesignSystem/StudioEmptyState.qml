@@ -2,19 +2,17 @@ import QtQuick
 import QtQuick.Templates as T
 import Corvane.DesignSystem
 
-// An empty place in the design-system look: a symbol in textFaint (40 for
-// hero, 24 for compact) or one of the illustrations, the serif title, the
-// subtitle at most 360 wide and an optional accent call to action
+// An empty place in the design-system look (screens drawn in the studio
+// palette): a symbol in textFaint (40 for hero, 24 for compact), the serif
+// title, the subtitle at most 360 wide and an optional accent call to action
 // (`ctaLabel`; `ctaTriggered` when pressed). Spacing 10, padding 24; centred
-// in the space it is given. The one empty state of every screen and pane.
+// in the space it is given. EmptyState is the same in the desktop's look.
 Item {
     id: state
 
     enum IconStyle { Hero, Compact }
 
     property string systemImage
-    // An illustration kind (CorvaneEmptyStateIllustration), or -1 for the symbol.
-    property int illustration: -1
     property string title
     property string subtitle
     property string ctaLabel
@@ -35,15 +33,9 @@ Item {
         StudioSymbol {
             objectName: "emptyStateSymbol"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: state.illustration < 0
             name: state.systemImage
             size: state.iconStyle === StudioEmptyState.Hero ? 40 : 24
             color: StudioPalette.textFaint
-        }
-        CorvaneEmptyStateIllustration {
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: state.illustration >= 0
-            kind: Math.max(0, state.illustration)
         }
         StudioText {
             anchors.horizontalCenter: parent.horizontalCenter

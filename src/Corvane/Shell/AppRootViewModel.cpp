@@ -5,6 +5,7 @@
 #include "Corvane/AppState/ShellSettings.h"
 #include "Corvane/Screens/ScreenContext.h"
 #include "Corvane/Shell/ScreenRoute.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
@@ -49,6 +50,7 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     , m_dictationStatus(dependencies.dictationStatus)
     , m_appEventBus(dependencies.appEventBus)
     , m_openSettings(std::move(dependencies.openSettings))
+    , m_vault(std::move(dependencies.vault))
     , m_sidebar(dependencies.coordinator, dependencies.defaults, dependencies.routes, dependencies.sidebar)
     , m_detailRouter(dependencies.coordinator, dependencies.routes, dependencies.screens)
     , m_autoExportNudge(dependencies.defaults,
@@ -66,6 +68,8 @@ AppRootViewModel::AppRootViewModel(Dependencies dependencies, QObject *parent)
     connect(&m_sidebar, &SidebarViewModel::settingsRequested, this, &AppRootViewModel::openSettings);
     connect(&m_detailRouter, &DetailRouterViewModel::destinationShown, &m_sidebar,
             &SidebarViewModel::destinationShown);
+    if (m_vault)
+        connect(m_vault.get(), &ExportFolderStore::vaultStatusChanged, this, &AppRootViewModel::showsVaultBannerChanged);
     m_defaults.onChange(AppSettings::hasCompletedOnboarding, this, [this](bool) { update(); });
     m_defaults.onChange(ShellSettings::mdmOnboardingSuppressed, this, [this](bool) { update(); });
     update();
@@ -149,6 +153,11 @@ void AppRootViewModel::openSettings()
 {
     if (m_openSettings)
         m_openSettings();
+}
+
+bool AppRootViewModel::showsVaultBanner() const
+{
+    return m_openSettings && m_vault && std::holds_alternative<FolderUnavailable>(m_vault->vaultStatus());
 }
 
 void AppRootViewModel::openExportSettings()

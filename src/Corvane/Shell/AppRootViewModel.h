@@ -37,6 +37,7 @@ namespace Corvane {
 
 class AppCoordinator;
 class AppEventBus;
+class ExportFolderStore;
 class ScreenRoutes;
 struct ScreenContext;
 class LiveDictationStatus;
@@ -72,6 +73,9 @@ class AppRootViewModel : public Corvane::ViewModel
     // The shown page keeps its top-trailing corner for itself (the booth's
     // level meters): the window's toasts stack in the bottom-trailing one.
     Q_PROPERTY(bool toastsAtBottom READ toastsAtBottom NOTIFY toastsAtBottomChanged FINAL)
+    // Home's banner: the vault was chosen but cannot be reached now. Follows
+    // the vault's status; false without a vault store or a way to Settings.
+    Q_PROPERTY(bool showsVaultBanner READ showsVaultBanner NOTIFY showsVaultBannerChanged FINAL)
 
 public:
     struct Dependencies
@@ -104,6 +108,8 @@ public:
         // application's events ask; empty: those events do nothing.
         std::function<void(const QString &id)> openWindow = {};
         std::function<void(const QString &id)> dismissWindow = {};
+        // The vault whose status Home's banner follows; none: no banner.
+        std::shared_ptr<ExportFolderStore> vault = {};
     };
 
     // The defaults and the coordinator must outlive the view model.
@@ -125,6 +131,7 @@ public:
     bool canOpenLiveCaptions() const;
     ViewModel *onboarding() const { return m_onboarding.get(); }
     QString onboardingComponentUrl() const;
+    bool showsVaultBanner() const;
 
     bool asksToLeave() const { return m_coordinator.asksToLeave(); }
     bool leaveQuits() const { return m_coordinator.leaveQuits(); }
@@ -146,7 +153,7 @@ public:
     Q_INVOKABLE void openLiveCaptions();
     // Remembers the export category as the settings window's pane, then
     // opens the settings window; nothing when there is none to open.
-    void openExportSettings();
+    Q_INVOKABLE void openExportSettings();
 
 Q_SIGNALS:
     void showsMainInterfaceChanged();
@@ -154,6 +161,7 @@ Q_SIGNALS:
     void onboardingChanged();
     void leaveQuestionChanged();
     void toastsAtBottomChanged();
+    void showsVaultBannerChanged();
     // After the first-launch check has read the installed models (for tests).
     void firstLaunchModelCheckFinished(bool offeredPicker);
 
@@ -172,6 +180,7 @@ private:
     LiveDictationStatus *m_dictationStatus;
     AppEventBus *m_appEventBus;
     std::function<void()> m_openSettings;
+    std::shared_ptr<ExportFolderStore> m_vault;
     QMetaObject::Connection m_dictationFeed;
     bool m_showsMainInterface = false;
     bool m_mainInterfaceMade = false;

@@ -4,7 +4,7 @@ import Corvane.DesignSystem
 import Corvane.Shell
 
 // The split view of the main window: the sidebar and the detail column,
-// which takes dropped audio files.
+// which takes dropped audio files, with Home's vault banner above it.
 SplitView {
     id: split
     objectName: "mainInterface"
@@ -29,8 +29,21 @@ SplitView {
         SplitView.fillWidth: true
         viewModel: split.viewModel.dropTarget
 
+        // Home (and only Home, not a page opened over it) carries the
+        // banner of a vault that cannot be reached.
+        VaultBanner {
+            id: vaultBanner
+            objectName: "homeVaultBanner"
+            anchors.top: parent.top
+            width: parent.width
+            visible: split.viewModel.showsVaultBanner && split.viewModel.detailRouter.destination === "home"
+                     && !split.viewModel.detailRouter.canGoBack
+            kind: VaultBanner.Unavailable
+            onOpenSettings: split.viewModel.openExportSettings()
+        }
         DetailRouterView {
             anchors.fill: parent
+            anchors.topMargin: vaultBanner.visible ? vaultBanner.height : 0
             viewModel: split.viewModel.detailRouter
         }
     }

@@ -10,11 +10,13 @@
 #include "Corvane/App/ScreenTable.h"
 #include "Corvane/Shell/ScreenRoute.h"
 #include "Corvane/Shell/AppRootViewModel.h"
+#include "Integrations/Destinations/ExportFolderStore.h"
 #include "Integrations/Hotkeys/LiveDictationStatus.h"
 
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,7 +31,8 @@ struct Root
 {
     // `settingsWindow`: whether the application has a settings window to open.
     explicit Root(TestUserDefaults &defaults, bool settingsWindow = true,
-                  const ScreenRoutes &routes = ScreenTable::routes())
+                  const ScreenRoutes &routes = ScreenTable::routes(),
+                  std::shared_ptr<ExportFolderStore> vault = nullptr)
         : model({*defaults,
                  coordinator,
                  routes,
@@ -52,7 +55,11 @@ struct Root
                      // What the settings window would open on.
                      openedOn << defaults->value(AppSettings::settingsLastCategory);
                  })
-                                : std::function<void()>()})
+                                : std::function<void()>(),
+                 {},
+                 {},
+                 {},
+                 std::move(vault)})
     {
     }
 
@@ -213,4 +220,43 @@ TEST(AppRoot, SettingsOpensFromTheSidebarAndFromEventsWhileTheMainInterfaceIsSho
     Root without(defaults, false);
     EXPECT_FALSE(without.model.canOpenSettings());
     EXPECT_FALSE(without.model.sidebar()->canOpenSettings()) << "the footer's Settings is hidden";
+}
+
+// Home's banner: only for a vault that was chosen and cannot be reached,
+// following the vault's status as it changes; its button remembers the
+// export pane and opens the settings window there.
+TEST(AppRoot, HomesVaultBannerFollowsTheVaultAndOpensTheExportSettings)
+{
+    TestUserDefaults defaults;
+    defaults->setValue(AppSettings::hasCompletedOnboarding, true);
+    TempDir dir;
+    const QString folder = dir.path() + QStringLiteral("/vault");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto vault = std::make_shared<ExportFolderStore>(*defaults);
+    Root root(defaults, true, ScreenTable::routes(), vault);
+    QSignalSpy changes(&root.model, &AppRootViewModel::showsVaultBannerChanged);
+    EXPECT_FALSE(root.model.showsVaultBanner()) << "never chosen: Home shows no banner";
+
+    vault->persistAndAdopt(folder);
+    EXPECT_FALSE(root.model.showsVaultBanner()) << "usable";
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    vault->recheckedStatus();
+    EXPECT_TRUE(root.model.showsVaultBanner()) << "chosen, and gone";
+    EXPECT_GE(changes.count(), 2);
+
+    root.model.openExportSettings();
+    EXPECT_EQ(root.openedOn, QStringList{QStringLiteral("export")});
+    EXPECT_EQ(defaults->value(AppSettings::settingsLastCategory), QStringLiteral("export"));
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    vault->recheckedStatus();
+    EXPECT_FALSE(root.model.showsVaultBanner()) << "back again";
+
+    // Without a settings window to open there is no banner to offer.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    Root closed(defaults, false, ScreenTable::routes(), vault);
+    vault->recheckedStatus();
+    EXPECT_FALSE(closed.model.showsVaultBanner());
+    EXPECT_TRUE(root.model.showsVaultBanner());
 }

@@ -97,6 +97,7 @@ MainWindowContent::MainWindowContent(std::shared_ptr<AppServices> services, QWin
          m_services->persistence.modelContainer ? &m_services->persistence.modelContainer->mainContext() : nullptr},
         openWindow,
         std::move(dismissWindow),
+        m_services->integrations.vaultStore,
     });
 
     if (m_services->recording.activeRecordings) {

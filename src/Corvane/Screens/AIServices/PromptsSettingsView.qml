@@ -29,7 +29,7 @@ StudioSettingsPane {
         //% "Prompt Library"
         title: qsTrId("settings.prompts.library.header")
 
-        StudioEmptyState {
+        EmptyState {
             objectName: "promptsEmpty"
             Layout.fillWidth: true
             visible: pane.viewModel.prompts.count === 0

@@ -172,7 +172,7 @@ Item {
             }
         }
 
-        StudioEmptyState {
+        EmptyState {
             objectName: "actionItemsEmpty"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -139,7 +139,7 @@ Item {
                 }
             }
 
-            StudioEmptyState {
+            EmptyState {
                 objectName: "highlightsEmpty"
                 anchors.fill: parent
                 visible: !tab.vm.hasSummary

@@ -127,6 +127,15 @@ QString timecodeLabel(double seconds)
     return QString::asprintf("%02lld:%02lld:%02lld", total / 3600, (total % 3600) / 60, total % 60);
 }
 
+QString hitTimeLabel(double seconds)
+{
+    // Beyond 2^62 a double no longer converts to a whole count of seconds safely.
+    if (!std::isfinite(seconds) || std::abs(seconds) > 4.6e18)
+        return QStringLiteral("--:--:--");
+    const qint64 total = std::max<qint64>(0, qint64(std::trunc(seconds)));
+    return QString::asprintf("%02lld:%02lld:%02lld", total / 3600, (total % 3600) / 60, total % 60);
+}
+
 bool continues(const QString &oldText, const QString &newText)
 {
     if (newText.isEmpty())

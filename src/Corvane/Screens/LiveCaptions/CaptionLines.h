@@ -81,6 +81,10 @@ int wordCount(const QString &text);
 // "hh:mm:ss" of `seconds` rounded half away from zero, 0 for a negative
 // time; the hours are not limited to two digits.
 QString timecodeLabel(double seconds);
+// "hh:mm:ss" of a search hit's time: the whole seconds, the fraction dropped
+// (59.999 reads 00:00:59); "--:--:--" for a time that is not finite or does
+// not fit a whole number of seconds, and 0 for a negative one.
+QString hitTimeLabel(double seconds);
 
 } // namespace CaptionLines
 

@@ -43,11 +43,11 @@ Item {
             objectName: "sourceChip"
             Layout.maximumWidth: parent.width - 28
             symbol: bar.viewModel.inputDeviceSymbol
-            sourceName: bar.viewModel.inputDeviceName
+            value: bar.viewModel.inputDeviceName
         }
+        // Disabled (not hidden) while there is no stream to pause.
         LiveCaptionsIconButton {
             objectName: "pauseButton"
-            visible: bar.viewModel.isStreaming || bar.viewModel.isPaused
             size: 24
             symbol: bar.viewModel.isPaused ? "play.fill" : "pause.fill"
             label: bar.viewModel.isPaused
@@ -55,6 +55,7 @@ Item {
                    ? qsTrId("liveCaptions.chrome.resume")
                    //% "Pause"
                    : qsTrId("liveCaptions.chrome.pause")
+            hasAction: bar.viewModel.isStreaming || bar.viewModel.isPaused
             onClicked: bar.viewModel.togglePause()
         }
     }

@@ -125,9 +125,9 @@ RowLayout {
         LiveCaptionsIconButton {
             objectName: "compactPauseButton"
             size: 24
-            enabled: strip.viewModel.isStreaming || strip.viewModel.isPaused
             symbol: strip.viewModel.isPaused ? "play.fill" : "pause.fill"
             label: strip.viewModel.isPaused ? qsTrId("liveCaptions.chrome.resume") : qsTrId("liveCaptions.chrome.pause")
+            hasAction: strip.viewModel.isStreaming || strip.viewModel.isPaused
             onClicked: strip.viewModel.togglePause()
         }
         LiveCaptionsIconButton {

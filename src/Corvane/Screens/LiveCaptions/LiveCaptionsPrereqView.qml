@@ -28,6 +28,15 @@ Rectangle {
 
     Component.onCompleted: prereq.viewModel.loadCatalogEntry()
 
+    // Once the model is installed, Return opens live captions: the
+    // window's default action.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: prereq.context === LiveCaptionsPrereqWindowViewModel.MissingModel
+                 && prereq.installState === StreamingModelPrereqViewModel.Ready
+        onActivated: prereq.viewModel.proceedToFeature()
+    }
+
     Column {
         id: pane
         anchors.centerIn: parent
@@ -95,8 +104,10 @@ Rectangle {
             startText: qsTrId("liveCaptions.prereq.ready.cta.open")
             //% "Done"
             doneText: qsTrId("liveCaptions.prereq.ready.cta.done")
-            //% "The download failed: %1"
+            // The reason is a whole sentence that already says what failed.
+            //% "%1 Try again, or manage the models in Settings."
             failureFormat: qsTrId("liveCaptions.prereq.error.failed")
+            failureColor: SystemColorToken.orange
             //% "Try Again"
             retryText: qsTrId("liveCaptions.prereq.cta.retry")
             //% "Manage in Settings"

@@ -7,9 +7,11 @@ import Corvane.DesignSystem
 import Corvane.Screens
 
 // The hits of a caption search, oldest first: each with its segment's time
-// and its text, the passages that match drawn on the accent's faint tint;
-// the selected hit stands out and is kept in view. "No captions match."
-// when nothing does.
+// (hh:mm:ss, on the right of a 64-point column), its speaker (a dot and the
+// name in the speaker's colour) and its text, selectable, with the passages
+// that match on the accent's faint tint. The selected hit sits on the raised
+// surface inside a borderHi hairline. Display only: it takes no clicks and
+// never scrolls by itself. No hits: nothing at all.
 Item {
     id: results
 
@@ -35,61 +37,113 @@ Item {
         return out + escape(text.substring(at))
     }
 
+    FontMetrics {
+        id: hitMetrics
+        font: StudioFont.sans(14)
+    }
+    FontMetrics {
+        id: timeMetrics
+        font: StudioFont.mono(10.5)
+    }
+
     ListView {
         id: resultList
         objectName: "searchResults"
         anchors.fill: parent
-        anchors.topMargin: 4
         anchors.leftMargin: 18
         anchors.rightMargin: 18
-        anchors.bottomMargin: 14
+        topMargin: 4
+        bottomMargin: 14
+        visible: resultList.count > 0
         clip: true
         spacing: 10
+        interactive: true
+        highlightFollowsCurrentItem: false
         model: results.viewModel.searchResults
-        currentIndex: results.viewModel.currentHitIndex
-        onCurrentIndexChanged: resultList.positionViewAtIndex(resultList.currentIndex, ListView.Contain)
         ScrollBar.vertical: ScrollBar {}
         delegate: Rectangle {
             id: hit
             required property int index
             required property string text
             required property string speakerName
-            required property real timecodeSeconds
+            required property string speakerColor
+            required property string timeLabel
             required property var highlights
+            readonly property bool isCurrent: hit.index === results.viewModel.currentHitIndex
+            readonly property color speakerTint: StudioFormat.hexColor(hit.speakerColor, "#8e8e93")
+            objectName: "searchHit" + hit.index
             width: resultList.width
             implicitHeight: hitRow.implicitHeight + 12
             radius: 8
-            color: hit.index === results.viewModel.currentHitIndex ? StudioPalette.surfaceHi : "transparent"
+            color: hit.isCurrent ? StudioPalette.surfaceHi : "transparent"
+            border.width: 1
+            border.color: hit.isCurrent ? StudioPalette.borderHi : "transparent"
             RowLayout {
                 id: hitRow
                 anchors.fill: parent
-                anchors.leftMargin: 10
-                anchors.rightMargin: 10
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 6
+                anchors.bottomMargin: 6
                 spacing: 12
                 StudioText {
+                    objectName: "hitTime"
+                    Layout.preferredWidth: 64
+                    Layout.alignment: Qt.AlignTop // qmllint disable
+                    // On the first baseline of the column: the speaker's, else the text's.
+                    topPadding: hit.speakerName.length > 0 ? 0 : Math.max(0, hitMetrics.ascent - timeMetrics.ascent)
+                    horizontalAlignment: Text.AlignRight
                     font: StudioFont.mono(10.5)
+                    tracking: 0.4
                     color: StudioPalette.textFaint
-                    text: StudioFormat.elapsed(hit.timecodeSeconds)
+                    text: hit.timeLabel
                 }
-                StudioText {
-                    objectName: "hitText"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    font: StudioFont.sans(14)
-                    tracking: -0.15
-                    color: StudioPalette.text
-                    textFormat: Text.RichText
-                    text: results.marked(hit.text, hit.highlights, StudioPalette.accentDim)
+                    Layout.alignment: Qt.AlignTop // qmllint disable
+                    spacing: 3
+                    Row {
+                        id: speakerLine
+                        objectName: "hitSpeaker"
+                        visible: hit.speakerName.length > 0
+                        spacing: 6
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 5
+                            height: 5
+                            radius: 2.5
+                            color: hit.speakerTint
+                        }
+                        StudioText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            font: StudioFont.mono(10.5)
+                            tracking: 0.4
+                            color: hit.speakerTint
+                            text: hit.speakerName
+                        }
+                    }
+                    TextEdit {
+                        id: hitText
+                        objectName: "hitText"
+                        Layout.fillWidth: true
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        // The passages marked, as given to the editor (which
+                        // keeps its own form of the markup in `text`).
+                        readonly property string markup: results.marked(hit.text, hit.highlights, StudioPalette.accentDim)
+                        font.family: StudioFont.sans(14).family
+                        font.pixelSize: 14
+                        font.letterSpacing: -0.15
+                        color: StudioPalette.text
+                        selectionColor: StudioPalette.accentDim
+                        selectedTextColor: StudioPalette.text
+                        textFormat: TextEdit.RichText
+                        text: "<div style=\"line-height:" + Math.round(hitMetrics.height + 5.6) + "px\">" + hitText.markup
+                              + "</div>"
+                    }
                 }
             }
         }
-    }
-    StudioText {
-        anchors.centerIn: parent
-        visible: resultList.count === 0
-        font: StudioFont.sans(13)
-        color: StudioPalette.textDim
-        //% "No captions match."
-        text: qsTrId("liveCaptions.search.noResults")
     }
 }

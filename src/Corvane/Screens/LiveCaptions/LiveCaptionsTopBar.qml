@@ -1,10 +1,15 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
 import Corvane.Screens
 
-// The panel's top bar: the on-air time once captions come in, the title,
-// search and "Stop and save". Dragging the bar moves the frameless window.
+// The panel's top bar, 36 high: the on-air pill with the session's time and
+// the stop button centred in the width left of the search button, which
+// sits at the trailing edge. Pill and stop show only once the session has
+// text; the pill pulses only while the stream runs (paused, it stays, still).
+// Dragging the bar moves the frameless window (the panel's handler).
 RowLayout {
     id: bar
 
@@ -12,39 +17,50 @@ RowLayout {
     property real elapsedSeconds: 0
     property bool hasCaptions: false
 
+    readonly property bool hideOnAir: !bar.hasCaptions
+    readonly property bool recording: bar.viewModel.isStreaming
+
     signal searchRequested
     signal stopRequested
 
-    spacing: 10
+    implicitHeight: 36
+    spacing: 8
 
-    StudioOnAirPill {
-        objectName: "onAirPill"
-        visible: bar.hasCaptions && bar.viewModel.isStreaming
-        elapsed: bar.elapsedSeconds
-    }
-    StudioText {
+    Item {
         Layout.fillWidth: true
-        font: StudioFont.mono(10.5, Font.DemiBold)
-        tracking: 0.8
-        color: StudioPalette.textFaint
-        elide: Text.ElideRight
-        //% "LIVE CAPTIONS"
-        text: qsTrId("liveCaptions.topBar.title")
     }
-    LiveCaptionsIconButton {
-        objectName: "searchButton"
-        symbol: "magnifyingglass"
-        //% "Search captions"
-        label: qsTrId("liveCaptions.topBar.search")
-        onClicked: bar.searchRequested()
+    // A new pill for each change of `recording`: the pill decides its pulse
+    // when it is made.
+    Repeater {
+        model: bar.hideOnAir ? [] : [bar.recording]
+        delegate: StudioOnAirPill {
+            required property bool modelData
+            objectName: "onAirPill"
+            isPulsing: modelData
+            elapsed: bar.elapsedSeconds
+        }
     }
     LiveCaptionsIconButton {
         objectName: "stopButton"
-        enabled: !bar.viewModel.busy
+        visible: !bar.hideOnAir
+        size: 24
         symbol: "stop.fill"
-        symbolColor: StudioPalette.red
+        symbolSize: 12
         //% "Stop and save"
-        label: qsTrId("liveCaptions.topBar.stop")
+        label: qsTrId("liveCaptions.chrome.stop")
+        hasAction: !bar.viewModel.busy
         onClicked: bar.stopRequested()
+    }
+    Item {
+        Layout.fillWidth: true
+    }
+    LiveCaptionsIconButton {
+        objectName: "searchButton"
+        size: 24
+        symbol: "magnifyingglass"
+        symbolSize: 12
+        //% "Search captions"
+        label: qsTrId("liveCaptions.chrome.search")
+        onClicked: bar.searchRequested()
     }
 }

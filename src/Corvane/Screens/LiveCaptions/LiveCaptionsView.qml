@@ -217,7 +217,7 @@ Item {
             // The top bar, or the search bar in its place.
             Item {
                 Layout.fillWidth: true
-                implicitHeight: 44
+                implicitHeight: captions.searchMode ? 40 : 36
 
                 DragHandler {
                     target: null
@@ -228,7 +228,7 @@ Item {
                 }
                 LiveCaptionsTopBar {
                     anchors.fill: parent
-                    anchors.leftMargin: 16
+                    anchors.leftMargin: 8
                     anchors.rightMargin: 10
                     visible: !captions.searchMode
                     viewModel: captions.viewModel
@@ -240,7 +240,7 @@ Item {
                 LiveCaptionsSearchBar {
                     id: searchBar
                     anchors.fill: parent
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: 8
                     anchors.rightMargin: 10
                     visible: captions.searchMode
                     viewModel: captions.viewModel
@@ -283,16 +283,30 @@ Item {
                     anchors.bottomMargin: 12
                     visible: body.showsLines && !captions.tall
                     viewModel: captions.viewModel
-                    list.leftMargin: 24
-                    list.rightMargin: 24
-                    list.spacing: 6
+                    list.leftMargin: 26
+                    list.rightMargin: 26
+                    list.spacing: 14
                     // Room under the last line for the failure row.
                     list.bottomMargin: captions.viewModel.failureMessage.length > 0 ? failureRow.implicitHeight + 16 : 0
 
+                    // Every confirmed line but the newest is recent, fading
+                    // with age from 0.08 (the oldest) up to the newest at 1;
+                    // the newest is current, or recent while the live line
+                    // follows it.
                     delegate: LiveCaptionLine {
+                        id: captionRow
+                        required property int index
+                        required property int recency
+                        required speakerName
+                        required speakerColor
+                        readonly property int confirmed: captions.viewModel.confirmedLineCount
                         width: lineList.list.width - lineList.list.leftMargin - lineList.list.rightMargin
+                        captionState: captionRow.recency === LiveCaptionLine.Past ? LiveCaptionLine.Recent : captionRow.recency
+                        opacity: captionRow.recency === LiveCaptionLine.Live || captionRow.confirmed < 2
+                                 || captionRow.index >= captionRow.confirmed - 1
+                                 ? 1 : Math.pow(captionRow.index / (captionRow.confirmed - 1), 1.6) * 0.92 + 0.08
                         showSpeakerName: captions.showSpeakerNames
-                        pointSize: captions.captionPointSize
+                        fontSize: captions.captionPointSize
                     }
                 }
 
@@ -342,9 +356,9 @@ Item {
                 LiveCaptionsStateBody {
                     objectName: "stateBody"
                     anchors.centerIn: parent
-                    width: Math.min(parent.width - 48, 460)
+                    width: Math.min(parent.width, 512)
                     visible: !body.showsLines && !body.showsResults && !body.showsTall
-                             && (captions.viewModel.failureMessage.length === 0 || !captions.hasCaptions)
+                             && captions.viewModel.failureMessage.length === 0
                     viewModel: captions.viewModel
                     loading: body.loading
                     blocked: body.blocked

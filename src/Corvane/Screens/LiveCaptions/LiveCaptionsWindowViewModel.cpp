@@ -31,6 +31,7 @@ const RoleTable<CaptionSearchHit> &hitRoles()
         {"speakerName", [](const CaptionSearchHit &h) { return h.speaker.name; }},
         {"speakerColor", [](const CaptionSearchHit &h) { return h.speaker.colorHex; }},
         {"timecodeSeconds", [](const CaptionSearchHit &h) { return h.timecodeSeconds; }},
+        {"timeLabel", [](const CaptionSearchHit &h) { return CaptionLines::hitTimeLabel(h.timecodeSeconds); }},
         {"highlights",
          [](const CaptionSearchHit &h) {
              QVariantList ranges;

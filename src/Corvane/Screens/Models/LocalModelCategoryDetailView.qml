@@ -98,7 +98,7 @@ Item {
             }
         }
 
-        StudioEmptyState {
+        EmptyState {
             objectName: "categoryPlaceholder"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -16,7 +16,7 @@ StudioScreen {
 
     screenModel: screen.viewModel
     empty: screen.viewModel.people.count === 0
-    emptyState: StudioEmptyState {
+    emptyState: EmptyState {
         objectName: "peopleEmpty"
         systemImage: "person.2"
         //% "No People Yet"

@@ -19,7 +19,7 @@ StudioScreen {
     screenModel: screen.viewModel
     showsHeader: false
     empty: !screen.viewModel.hasSpeaker
-    emptyState: StudioEmptyState {
+    emptyState: EmptyState {
         objectName: "personUnavailable"
         systemImage: "person.crop.circle.badge.questionmark"
         //% "Person Not Found"
@@ -82,7 +82,7 @@ StudioScreen {
             Layout.preferredHeight: 1
             color: SystemColorToken.separator
         }
-        StudioEmptyState {
+        EmptyState {
             objectName: "personNoSegments"
             Layout.fillWidth: true
             Layout.fillHeight: true

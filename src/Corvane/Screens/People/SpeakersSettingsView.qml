@@ -39,7 +39,7 @@ StudioSettingsPane {
         //% "Speakers"
         title: qsTrId("settings.speakers.section.list")
 
-        StudioEmptyState {
+        EmptyState {
             objectName: "speakersEmpty"
             Layout.fillWidth: true
             visible: pane.viewModel.speakers.count === 0

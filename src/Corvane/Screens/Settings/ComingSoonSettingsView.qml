@@ -11,7 +11,7 @@ StudioSettingsPane {
 
     scrolls: false
 
-    StudioEmptyState {
+    EmptyState {
         objectName: "comingSoon"
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -312,6 +312,16 @@ bool TranscriptExportViewModel::isVaultConfigured() const
     return m_services.vault && isConfigured(m_services.vault->vaultStatus());
 }
 
+TranscriptExportViewModel::VaultBannerKind TranscriptExportViewModel::vaultBanner() const
+{
+    if (!m_services.vault)
+        return VaultBannerKind::Unconfigured;
+    const VaultStatus &status = m_services.vault->vaultStatus();
+    if (std::holds_alternative<FolderUnavailable>(status))
+        return VaultBannerKind::Unavailable;
+    return std::holds_alternative<FolderUnconfigured>(status) ? VaultBannerKind::Unconfigured : VaultBannerKind::None;
+}
+
 void TranscriptExportViewModel::publishFormats()
 {
     std::vector<FormatRow> rows;

@@ -34,7 +34,7 @@ StudioSettingsPane {
 
     // Part of the content (not the frame's emptyState) so that its button
     // can reach the view model.
-    StudioEmptyState {
+    EmptyState {
         objectName: "vocabularyEmpty"
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -57,7 +57,7 @@ StudioSettingsPane {
 
     // The empty state is part of the content (not the frame's emptyState
     // component) so that its button can reach the view model.
-    StudioEmptyState {
+    EmptyState {
         objectName: "findReplaceEmpty"
         Layout.fillWidth: true
         Layout.fillHeight: true

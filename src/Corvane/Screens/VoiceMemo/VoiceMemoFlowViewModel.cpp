@@ -252,23 +252,33 @@ void VoiceMemoFlowViewModel::followGain()
     Q_EMIT gainLabelChanged();
 }
 
+namespace {
+
+// An absent stretch reaches QML as undefined, an empty one as "".
+QVariant optionalText(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+} // namespace
+
 bool VoiceMemoFlowViewModel::hasLiveTranscript() const
 {
     const LiveTranscriptWindow &window = m_flow->liveTranscriptWindow();
     return window.ghost || window.faint || window.dim || !window.current.isEmpty();
 }
 
-QString VoiceMemoFlowViewModel::liveGhost() const
+QVariant VoiceMemoFlowViewModel::liveGhost() const
 {
-    return m_flow->liveTranscriptWindow().ghost.value_or(QString());
+    return optionalText(m_flow->liveTranscriptWindow().ghost);
 }
-QString VoiceMemoFlowViewModel::liveFaint() const
+QVariant VoiceMemoFlowViewModel::liveFaint() const
 {
-    return m_flow->liveTranscriptWindow().faint.value_or(QString());
+    return optionalText(m_flow->liveTranscriptWindow().faint);
 }
-QString VoiceMemoFlowViewModel::liveDim() const
+QVariant VoiceMemoFlowViewModel::liveDim() const
 {
-    return m_flow->liveTranscriptWindow().dim.value_or(QString());
+    return optionalText(m_flow->liveTranscriptWindow().dim);
 }
 QString VoiceMemoFlowViewModel::liveCurrent() const
 {

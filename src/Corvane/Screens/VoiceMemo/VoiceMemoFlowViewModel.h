@@ -31,6 +31,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -65,9 +66,9 @@ class VoiceMemoFlowViewModel : public Corvane::ViewModel
     Q_PROPERTY(QString gainLabel READ gainLabel NOTIFY gainLabelChanged FINAL)
     Q_PROPERTY(Corvane::RowListModel *takes READ takes CONSTANT FINAL)
     Q_PROPERTY(bool hasLiveTranscript READ hasLiveTranscript NOTIFY liveTranscriptChanged FINAL)
-    Q_PROPERTY(QString liveGhost READ liveGhost NOTIFY liveTranscriptChanged FINAL)
-    Q_PROPERTY(QString liveFaint READ liveFaint NOTIFY liveTranscriptChanged FINAL)
-    Q_PROPERTY(QString liveDim READ liveDim NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QVariant liveGhost READ liveGhost NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QVariant liveFaint READ liveFaint NOTIFY liveTranscriptChanged FINAL)
+    Q_PROPERTY(QVariant liveDim READ liveDim NOTIFY liveTranscriptChanged FINAL)
     Q_PROPERTY(QString liveCurrent READ liveCurrent NOTIFY liveTranscriptChanged FINAL)
     Q_PROPERTY(QString activeMarkPill READ activeMarkPill NOTIFY marksChanged FINAL)
     Q_PROPERTY(bool markerToastVisible READ markerToastVisible NOTIFY marksChanged FINAL)
@@ -157,9 +158,9 @@ public:
     QString gainLabel() const;
     RowListModel *takes() { return &m_takes; }
     bool hasLiveTranscript() const;
-    QString liveGhost() const;
-    QString liveFaint() const;
-    QString liveDim() const;
+    QVariant liveGhost() const;
+    QVariant liveFaint() const;
+    QVariant liveDim() const;
     QString liveCurrent() const;
     QString activeMarkPill() const;
     bool markerToastVisible() const;

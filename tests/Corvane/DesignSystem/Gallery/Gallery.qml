@@ -261,6 +261,23 @@ Window {
                 title: "No results"
                 subtitle: "Try other words."
             }
+            EmptyState {
+                objectName: "systemEmptySymbol"
+                width: 240
+                height: 230
+                systemImage: "person.2"
+                title: "No People Yet"
+                subtitle: "Add people for speaker identification."
+            }
+            EmptyState {
+                objectName: "systemEmptyIllustration"
+                width: 260
+                height: 230
+                illustration: CorvaneEmptyStateIllustration.Queue
+                title: "Nothing queued"
+                subtitle: "Files wait here."
+                ctaLabel: "Import audio"
+            }
         }
     }
 }

@@ -11,13 +11,23 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
+#include "Corvane/App/ScreenEnvironment.h"
+#include "Corvane/Shell/ScreenRoute.h"
+
 #include "support/HttpTestServer.h"
 #include "support/ModelHubAnswer.h"
+#include "support/Screens/QuickItemSearch.h"
+#include "support/Screens/ScreenFixture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
 
 #include "Platform/Http/HttpSession.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,4 +207,82 @@ TEST_F(LiveCaptionsPrereqScreenTest, DestroyedWhileLookingUpTheCatalogNothingCra
         LiveCaptionsLauncher::PrereqServices{store, *downloader, hanging, analytics, {}, {}, {}, {}});
     destroyDuringWork<VM>(
         std::move(vm), [](VM &m) { m.loadCatalogEntry(); }, [] {});
+}
+
+namespace {
+
+// The prerequisite window's content over `vm`, in a window of its own.
+class PrereqWindow
+{
+public:
+    PrereqWindow(ScreenFixture &fixture, VM &vm)
+    {
+        QQmlComponent windowComponent(&fixture.engine());
+        windowComponent.setData("import QtQuick\nimport Corvane.DesignSystem\nStudioWindow { width: 480; height: 360 }\n",
+                                QUrl());
+        m_window.reset(qobject_cast<QQuickWindow *>(windowComponent.create()));
+        if (!m_window)
+            return;
+        const ScreenRoute *row = fixture.environment().routes().find(QStringLiteral("live-captions-prereq"));
+        QQmlComponent component(&fixture.engine(), QUrl(row->componentUrl()));
+        while (component.isLoading())
+            QCoreApplication::processEvents();
+        m_view.reset(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&vm)}})));
+        if (!m_view) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        auto *content = m_window->property("contentItem").value<QQuickItem *>();
+        m_view->setParentItem(content ? content : m_window->contentItem());
+        m_window->show();
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            ADD_FAILURE() << "the window did not become active";
+    }
+    ~PrereqWindow() { m_view.reset(); }
+
+    QQuickWindow *window() const { return m_window.get(); }
+    QQuickItem *item(const QString &name) const { return findQuickItem(m_view.get(), name); }
+
+private:
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_view;
+};
+
+} // namespace
+
+// Once the model is installed, Return opens live captions, as the window's
+// default action; a failure is said once, in the reason's own words.
+TEST_F(LiveCaptionsPrereqScreenTest, ReturnOpensCaptionsOnceInstalledAndAFailureIsSaidOnce)
+{
+    ScreenFixture fixture;
+    serveModel(HttpReply::trickle(ggmlBytes(256 * 1024), 64 * 1024, 30ms));
+    auto vm = makeViewModel(LiveCaptionsPrereqContext::missingModel(small));
+    PrereqWindow window(fixture, *vm);
+    ASSERT_NE(window.window(), nullptr);
+    ASSERT_TRUE(settle(*vm));
+    ASSERT_TRUE(vm->catalogEntry()) << "the window looks the model up when it shows";
+    QTest::keyClick(window.window(), Qt::Key_Return);
+    EXPECT_TRUE(completed.isEmpty()) << "nothing to open before the model is there";
+    vm->install();
+    ASSERT_TRUE(waitUntil([&] { return vm->installState() == VM::InstallState::Ready; }, 20s));
+    QQuickItem *start = window.item(QStringLiteral("startButton"));
+    ASSERT_TRUE(start && waitUntil([&] { return start->isVisible(); }));
+    QTest::keyClick(window.window(), Qt::Key_Return);
+    EXPECT_EQ(completed, QStringList{small}) << "Return opened live captions";
+
+    serveModel(HttpReply::text(500, "boom"));
+    auto failing = makeViewModel(LiveCaptionsPrereqContext::missingModel(small));
+    PrereqWindow failed(fixture, *failing);
+    ASSERT_TRUE(settle(*failing));
+    failing->install();
+    ASSERT_TRUE(waitUntil([&] { return failing->installState() == VM::InstallState::Failed; }, 10s));
+    QQuickItem *line = failed.item(QStringLiteral("failureText"));
+    ASSERT_NE(line, nullptr);
+    const QString text = line->property("text").toString();
+    const QString reason = failing->failureReason();
+    EXPECT_TRUE(text.startsWith(reason)) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("fail"), Qt::CaseInsensitive), reason.count(QStringLiteral("fail"), Qt::CaseInsensitive))
+        << "the failure is not said twice: " << text.toStdString();
 }

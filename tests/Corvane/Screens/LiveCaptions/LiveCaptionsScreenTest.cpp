@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
@@ -587,6 +590,17 @@ TEST_F(LiveCaptionsScreenTest, TheTallSummaryCountsWordsOfTheConfirmedLinesAndTi
              {3725.4, "01:02:05"}, {59.5, "00:01:00"}, {-3, "00:00:00"}, {360000, "100:00:00"}, {0.49, "00:00:00"}}) {
         EXPECT_EQ(CaptionLines::timecodeLabel(seconds), QString::fromLatin1(label)) << seconds;
     }
+    // A search hit's time drops the fraction instead.
+    for (const auto &[seconds, label] : std::vector<Timecode>{{0, "00:00:00"},
+                                                             {59.999, "00:00:59"},
+                                                             {83.9, "00:01:23"},
+                                                             {3725, "01:02:05"},
+                                                             {-2, "00:00:00"},
+                                                             {std::numeric_limits<double>::infinity(), "--:--:--"},
+                                                             {std::nan(""), "--:--:--"},
+                                                             {1e300, "--:--:--"}}) {
+        EXPECT_EQ(CaptionLines::hitTimeLabel(seconds), QString::fromLatin1(label)) << seconds;
+    }
 
     auto vm = makeViewModel();
     startStreaming(*vm);
@@ -754,7 +768,7 @@ TEST_F(LiveCaptionsScreenTest, ThePanelMarksSearchHitsAndTheStripShowsTheSpeaker
     vm->setSearchQuery(QStringLiteral("noon"));
     QQuickItem *hit = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (hit = panel.item(QStringLiteral("hitText"))) && hit->isVisible(); }));
-    const QString marked = hit->property("text").toString();
+    const QString marked = hit->property("markup").toString();
     EXPECT_EQ(marked.count(QStringLiteral("<span style=\"background-color:rgba(")), 2) << marked.toStdString();
     EXPECT_TRUE(marked.contains(QStringLiteral(">Noon</span>"))) << "the text's own capitals are kept";
     EXPECT_TRUE(marked.contains(QStringLiteral("&amp; &lt;b&gt;plan&lt;/b&gt;"))) << "caption text is never markup";
@@ -812,4 +826,177 @@ TEST_F(LiveCaptionsScreenTest, StopInThePanelSavesTheSessionBeforeTheWindowClose
     ASSERT_TRUE(waitUntil([&] { return !panel.window()->isVisible(); }));
     ASSERT_EQ(saved.size(), 1) << "saved by Stop, not by the view model going away";
     EXPECT_EQ(texts(saved.front()), QStringList{QStringLiteral("Keep this")});
+}
+
+namespace {
+
+// The colour of `item`'s scene point (x, y) in `image`, a grab of its window.
+QColor colourAt(const QImage &image, const QQuickItem *item, QPointF at, qreal ratio)
+{
+    return image.pixelColor((item->mapToScene(at) * ratio).toPoint());
+}
+
+} // namespace
+
+// The top bar: only search until the session has text; then the on-air pill
+// and stop centred in the width left of search. The pill pulses while the
+// stream runs and stays, still, while it is paused.
+TEST_F(LiveCaptionsScreenTest, TheTopBarShowsThePillAndStopOnceTextComesAndKeepsThePillWhilePaused)
+{
+    for (const auto scheme : {StudioAppearance::SchemeOverride::Light, StudioAppearance::SchemeOverride::Dark}) {
+        const bool dark = scheme == StudioAppearance::SchemeOverride::Dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenFixture fixture;
+        auto made = makeViewModel();
+        made->displayWith(fixture.defaults());
+        LiveCaptionsWindowViewModel *vm = made.get();
+        Panel panel(fixture, std::move(made));
+        fixture.appearance().setSchemeOverride(scheme);
+        ASSERT_NE(panel.view(), nullptr);
+        ASSERT_TRUE(
+            waitUntil([&] { return vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
+        QQuickItem *search = panel.item(QStringLiteral("searchButton"));
+        QQuickItem *stop = panel.item(QStringLiteral("stopButton"));
+        ASSERT_TRUE(search && stop);
+        EXPECT_TRUE(search->isVisible());
+        EXPECT_FALSE(stop->isVisible()) << "nothing to stop yet";
+        EXPECT_EQ(panel.item(QStringLiteral("onAirPill")), nullptr);
+        EXPECT_EQ(search->width(), 24);
+        const QRectF searchRect = search->mapRectToScene(QRectF(0, 0, search->width(), search->height()));
+        EXPECT_NEAR(searchRect.right(), panel.view()->width() - 1 - 10, 1.0) << "10 from the trailing edge";
+
+        engine->confirm({0, 2, QStringLiteral("The budget is final")});
+        QQuickItem *pill = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (pill = panel.item(QStringLiteral("onAirPill"))) && stop->isVisible(); }));
+        EXPECT_TRUE(pill->property("isPulsing").toBool()) << "the stream runs";
+        // Pill and stop, 8 apart, centred between the leading edge and search.
+        const QRectF pillRect = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+        const QRectF stopRect = stop->mapRectToScene(QRectF(0, 0, stop->width(), stop->height()));
+        EXPECT_NEAR(stopRect.left() - pillRect.right(), 8, 0.5);
+        const qreal leading = 1 + 8;
+        const qreal room = searchRect.left() - 8 - leading;
+        EXPECT_NEAR(pillRect.left() - leading, room - (stopRect.right() - leading), 2.0) << "centred";
+        panel.grab(QStringLiteral("live-captions-top-bar-") + (dark ? "dark" : "light"));
+
+        runTask(vm->togglePauseAsync());
+        ASSERT_TRUE(vm->isPaused());
+        ASSERT_TRUE(waitUntil([&] {
+            pill = panel.item(QStringLiteral("onAirPill"));
+            return pill && !pill->property("isPulsing").toBool();
+        })) << "paused: the pill stays, without its pulse";
+        EXPECT_TRUE(stop->isVisible());
+        const QImage paused = panel.grab(QStringLiteral("live-captions-top-bar-paused-") + (dark ? "dark" : "light"));
+        const qreal ratio = panel.window()->devicePixelRatio();
+        // The pill is drawn: its red-tinted capsule differs from the bar beside it.
+        EXPECT_GT(distance(colourAt(paused, pill, {pill->width() - 3, pill->height() / 2}, ratio),
+                           colourAt(paused, pill, {-12, pill->height() / 2}, ratio)),
+                  3);
+        runTask(vm->stopAsync());
+    }
+}
+
+// The search bar and its results: the capsule, the hit count, each hit's
+// time (hh:mm:ss, the fraction dropped), its speaker and the outline of the
+// selected one, drawn.
+TEST_F(LiveCaptionsScreenTest, TheSearchBarAndResultsShowTimesSpeakersAndTheSelectedHit)
+{
+    for (const auto scheme : {StudioAppearance::SchemeOverride::Light, StudioAppearance::SchemeOverride::Dark}) {
+        const bool dark = scheme == StudioAppearance::SchemeOverride::Dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenFixture fixture;
+        auto made = makeViewModel();
+        made->displayWith(fixture.defaults());
+        LiveCaptionsWindowViewModel *vm = made.get();
+        Panel panel(fixture, std::move(made));
+        fixture.appearance().setSchemeOverride(scheme);
+        ASSERT_NE(panel.view(), nullptr);
+        ASSERT_TRUE(
+            waitUntil([&] { return vm->loadingState() == LiveCaptionsWindowViewModel::LoadingState::Ready; }));
+        engine->confirm({20, 25.7, QStringLiteral("The budget is final")});
+        engine->confirm({80, 83.9, QStringLiteral("Send the budget today")});
+        ASSERT_TRUE(waitUntil([&] { return vm->lines()->count() == 2; }));
+
+        QMetaObject::invokeMethod(panel.view(), "enterSearch");
+        vm->setSearchQuery(QStringLiteral("budget"));
+        QQuickItem *capsule = panel.item(QStringLiteral("searchCapsule"));
+        ASSERT_NE(capsule, nullptr);
+        EXPECT_EQ(capsule->property("radius").toReal(), 8);
+        QQuickItem *field = panel.item(QStringLiteral("searchField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+        QQuickItem *first = nullptr, *second = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            first = panel.item(QStringLiteral("searchHit0"));
+            second = panel.item(QStringLiteral("searchHit1"));
+            return first && second && first->isVisible();
+        }));
+        EXPECT_EQ(findQuickItem(first, QStringLiteral("hitTime"))->property("text").toString(),
+                  QStringLiteral("00:00:25"));
+        EXPECT_EQ(findQuickItem(second, QStringLiteral("hitTime"))->property("text").toString(),
+                  QStringLiteral("00:01:23"));
+        QQuickItem *speaker = findQuickItem(first, QStringLiteral("hitSpeaker"));
+        ASSERT_NE(speaker, nullptr);
+        EXPECT_TRUE(speaker->isVisible()) << "every hit names its speaker";
+        const QImage image = panel.grab(QStringLiteral("live-captions-search-results-") + (dark ? "dark" : "light"));
+        const qreal ratio = panel.window()->devicePixelRatio();
+        // The selected hit is outlined and filled; the other is neither.
+        const QPointF edge(first->width() / 2, 0.5);
+        const QPointF inside(first->width() - 4, first->height() / 2);
+        EXPECT_GT(distance(colourAt(image, first, edge, ratio), colourAt(image, second, edge, ratio)), 3)
+            << "the outline";
+        EXPECT_GT(distance(colourAt(image, first, inside, ratio), colourAt(image, second, inside, ratio)), 3)
+            << "the fill";
+        // Moving the selection moves the marks, not the list.
+        vm->nextHit();
+        EXPECT_EQ(first->property("border").value<QObject *>()->property("color").value<QColor>().alpha(), 0);
+        runTask(vm->stopAsync());
+    }
+}
+
+// The state cards: a 64-point glyph tile, the title and the explanation of
+// each state, the missing model named without its prefix and with its size.
+TEST_F(LiveCaptionsScreenTest, EachStateCardHasItsTileAndExplanation)
+{
+    struct Case
+    {
+        const char *name;
+        StreamingEngineSelection selection;
+        QString glyph;
+        QString explanationHas;
+    };
+    const std::vector<Case> cases = {
+        {"missing model", StreamingEngineSelection::missingModel(QStringLiteral("openai_whisper-small.en")),
+         QStringLiteral("arrow.down.circle"), QStringLiteral("small.en streaming model (~217 MB)")},
+        {"another missing model", StreamingEngineSelection::missingModel(QStringLiteral("openai_whisper-base")),
+         QStringLiteral("arrow.down.circle"), QStringLiteral("base streaming model. ")},
+        {"unsupported host", StreamingEngineSelection::unsupportedHost(), QStringLiteral("macbook"),
+         QStringLiteral("processor")},
+        {"idle, no device known", real(), QStringLiteral("captions.bubble"),
+         QStringLiteral("Captions appear as people speak.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.selection;
+        ScreenFixture fixture;
+        auto made = makeViewModel(c.selection);
+        made->displayWith(fixture.defaults());
+        LiveCaptionsWindowViewModel *vm = made.get();
+        Panel panel(fixture, std::move(made));
+        ASSERT_NE(panel.view(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !vm->isSelecting() && vm->loadingState() != LiveCaptionsWindowViewModel::LoadingState::Loading; }));
+        QQuickItem *tile = panel.item(QStringLiteral("stateTile"));
+        QQuickItem *glyph = panel.item(QStringLiteral("stateGlyph"));
+        QQuickItem *explanation = panel.item(QStringLiteral("stateExplanation"));
+        ASSERT_TRUE(tile && glyph && explanation);
+        ASSERT_TRUE(waitUntil([&] { return tile->isVisible() && glyph->property("name").toString() == c.glyph; }))
+            << glyph->property("name").toString().toStdString();
+        EXPECT_EQ(tile->size(), QSizeF(64, 64));
+        EXPECT_EQ(tile->property("radius").toReal(), 14);
+        const QString text = explanation->property("text").toString();
+        EXPECT_TRUE(text.contains(c.explanationHas)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("openai_whisper-"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("()"))) << text.toStdString();
+        runTask(vm->stopAsync());
+    }
+    answer.reset();
 }

@@ -120,13 +120,40 @@ Item {
             tryCompare(pill, "visible", false)
         }
 
+        // The default panel: every confirmed line but the newest is recent,
+        // fading with age from 0.08; the newest is current, or recent while
+        // the live line (italic, with the caret) follows it.
+        function test_theDefaultPanelFadesOlderLinesAndMarksTheNewest() {
+            verify(ScreenFixture.showCaptionLines(["one", "two", "three", "four", "five"], ""))
+            const list = findChild(view, "captionLines")
+            tryVerify(() => list.visible && list.count === 5)
+            const expected = [0.08, 0.1801, 0.3835, 0.6606, 1]
+            for (let i = 0; i < 5; ++i) {
+                const row = list.itemAtIndex(i)
+                verify(row !== null, "row " + i)
+                fuzzyCompare(row.opacity, expected[i], 0.001)
+                compare(row.captionState, i === 4 ? LiveCaptionLine.Current : LiveCaptionLine.Recent)
+            }
+            verify(ScreenFixture.showCaptionLines(["one", "two", "three", "four", "five", "six"], "and more"))
+            tryCompare(list, "count", 7)
+            tryVerify(() => list.itemAtIndex(6) !== null && list.itemAtIndex(5) !== null)
+            compare(list.itemAtIndex(5).opacity, 1)
+            compare(list.itemAtIndex(5).captionState, LiveCaptionLine.Recent, "the live line follows it")
+            const live = list.itemAtIndex(6)
+            compare(live.captionState, LiveCaptionLine.Live)
+            compare(live.opacity, 1)
+            verify(findChild(live, "captionText").font.italic)
+            verify(findChild(live, "captionCaret").visible)
+            compare(findChild(list.itemAtIndex(5), "captionCaret").visible, false)
+        }
+
         function test_aHostThatCannotCaptionSaysSo() {
             const model = ScreenFixture.viewModel
             tryCompare(model, "isSelecting", false)
             const state = findChild(view, "stateText")
             tryVerify(() => state.visible && state.text.length > 0)
             compare(findChild(view, "captionLines").visible, false)
-            compare(findChild(view, "pauseButton").visible, false)
+            compare(findChild(view, "pauseButtonControl").enabled, false, "nothing to pause")
             compare(findChild(view, "jumpToLive").visible, false)
         }
 
