@@ -11,11 +11,6 @@ namespace Corvane::Testing {
 // the transcript page clicks these, so a change to the page's layout moves
 // them in one place.
 
-// A program starts with no vault chosen, so the page shows the vault banner
-// between its header and its tabs; everything below the header sits this
-// much lower.
-inline constexpr int kVaultBannerHeight = 46;
-
 // The toolbar's Export menu button.
 inline const QPoint kTranscriptExportButton{-352, 28};
 // The playback bar's play button, at the bottom of the body column.
@@ -31,13 +26,13 @@ constexpr QPoint transcriptTab(TranscriptTabSegment tab, int tabCount)
     constexpr double trackLeft = 377 + 2;
     constexpr double trackWidth = 480 - 4;
     const double segment = trackWidth / tabCount;
-    return {static_cast<int>(trackLeft + segment * (static_cast<int>(tab) + 0.5)), 73 + kVaultBannerHeight};
+    return {static_cast<int>(trackLeft + segment * (static_cast<int>(tab) + 0.5)), 73};
 }
 
 // The selected tab's content lies between the strip's divider and the
 // playback bar's divider. A point in it is given from the content's top
 // (y >= 0) or from its bottom (y < 0, so footers stay put above the bar).
-inline constexpr int kTabContentTop = 97 + kVaultBannerHeight;
+inline constexpr int kTabContentTop = 97;
 inline constexpr int kPlaybackBarHeight = 51;
 
 constexpr QPoint inTabContent(QPoint at)

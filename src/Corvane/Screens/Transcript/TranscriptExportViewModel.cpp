@@ -312,14 +312,9 @@ bool TranscriptExportViewModel::isVaultConfigured() const
     return m_services.vault && isConfigured(m_services.vault->vaultStatus());
 }
 
-TranscriptExportViewModel::VaultBannerKind TranscriptExportViewModel::vaultBanner() const
+bool TranscriptExportViewModel::showsVaultBanner() const
 {
-    if (!m_services.vault)
-        return VaultBannerKind::Unconfigured;
-    const VaultStatus &status = m_services.vault->vaultStatus();
-    if (std::holds_alternative<FolderUnavailable>(status))
-        return VaultBannerKind::Unavailable;
-    return std::holds_alternative<FolderUnconfigured>(status) ? VaultBannerKind::Unconfigured : VaultBannerKind::None;
+    return m_services.vault && std::holds_alternative<FolderUnavailable>(m_services.vault->vaultStatus());
 }
 
 void TranscriptExportViewModel::publishFormats()

@@ -1,8 +1,8 @@
 // Live captions in the real program: Ctrl+Shift+L and the tray open them
 // through the launcher. Without the streaming model the prerequisite window
 // opens; with it installed the frameless captions panel opens, its real
-// streaming engine listens to the virtual microphone, and its stop button
-// closes it. Screenshots in the light and the dark scheme.
+// streaming engine listens to the virtual microphone, and closing it ends
+// the session. Screenshots in the light and the dark scheme.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
@@ -100,7 +100,7 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
     }
 }
 
-TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClosesIt)
+TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndClosingItEndsIt)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
@@ -152,8 +152,9 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
         << states().toStdString();
     ASSERT_TRUE(program.closeWindow(settings));
 
-    // The stop button (top bar, trailing end) closes the panel.
-    program.click(window, {frame.width() - 10 - 14, 22});
+    // Nothing was said, so the top bar offers only search (stop shows
+    // beside the pill once there are words): the window's close ends it.
+    ASSERT_TRUE(program.closeWindow(window));
     EXPECT_TRUE(
         waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), captionsTitle).isEmpty(); }, 10s));
 }
