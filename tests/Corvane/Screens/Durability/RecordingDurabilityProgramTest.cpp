@@ -19,6 +19,7 @@
 // Plus: a new-memo link arriving while a memo records leaves it recording,
 // and Finish keeps a note typed but not saved.
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
+#include "Platform/Localization/Translations.h"
 #include "Models/Note.h"
 #include "Platform/Store/ModelContext.h"
 
@@ -38,6 +39,7 @@
 #include "support/Screens/StreamingTestModel.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -770,6 +772,9 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
     const QDateTime storedAt = recordings.front()->createdAt();
     EXPECT_GE(storedAt, opened) << storedAt.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_LT(storedAt, restarted) << storedAt.toString(Qt::ISODateWithMs).toStdString();
+    // The title's words as the program reads them.
+    static const bool translated = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(translated);
     EXPECT_EQ(recordings.front()->title(), LiveCaptionSessionStore::defaultTitle(storedAt));
     EXPECT_EQ(library->mainContext().fetch<Transcript>().size(), 1u);
     // The lines shown, in order; the newest moment may be missing after a
