@@ -261,13 +261,16 @@ StudioScreen {
             Layout.fillHeight: true
             spacing: 0
 
-            // The chosen vault cannot be reached: the way to the export
-            // settings, above everything else.
+            // The vault is not chosen yet, or cannot be reached: the way to
+            // the export settings, above everything else.
             VaultBanner {
                 objectName: "transcriptVaultBanner"
                 Layout.fillWidth: true
-                visible: screen.viewModel.exports !== null && screen.viewModel.exports.showsVaultBanner
-                kind: VaultBanner.Unavailable
+                visible: screen.viewModel.exports !== null
+                         && screen.viewModel.exports.vaultBanner !== TranscriptExportViewModel.None
+                kind: screen.viewModel.exports !== null
+                      && screen.viewModel.exports.vaultBanner === TranscriptExportViewModel.Unavailable
+                      ? VaultBanner.Unavailable : VaultBanner.Unconfigured
                 onOpenSettings: screen.viewModel.exports.chooseVault()
             }
 

@@ -312,9 +312,14 @@ bool TranscriptExportViewModel::isVaultConfigured() const
     return m_services.vault && isConfigured(m_services.vault->vaultStatus());
 }
 
-bool TranscriptExportViewModel::showsVaultBanner() const
+TranscriptExportViewModel::VaultBannerKind TranscriptExportViewModel::vaultBanner() const
 {
-    return m_services.vault && std::holds_alternative<FolderUnavailable>(m_services.vault->vaultStatus());
+    if (!m_services.vault)
+        return VaultBannerKind::Unconfigured;
+    const VaultStatus &status = m_services.vault->vaultStatus();
+    if (std::holds_alternative<FolderUnavailable>(status))
+        return VaultBannerKind::Unavailable;
+    return std::holds_alternative<FolderUnconfigured>(status) ? VaultBannerKind::Unconfigured : VaultBannerKind::None;
 }
 
 void TranscriptExportViewModel::publishFormats()

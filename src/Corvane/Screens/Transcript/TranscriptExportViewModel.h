@@ -56,9 +56,9 @@ class TranscriptExportViewModel : public Corvane::ViewModel
     Q_PROPERTY(Corvane::RowListModel *formats READ formats CONSTANT FINAL)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged FINAL)
     Q_PROPERTY(bool isVaultConfigured READ isVaultConfigured NOTIFY vaultChanged FINAL)
-    // The screen's vault banner: only while a chosen vault cannot be reached
-    // (a vault never chosen is the export menu's matter, not a standing strip).
-    Q_PROPERTY(bool showsVaultBanner READ showsVaultBanner NOTIFY vaultChanged FINAL)
+    // The screen's vault banner: none while the vault is usable, else whether
+    // it was never chosen (no store counts so) or cannot be reached.
+    Q_PROPERTY(VaultBannerKind vaultBanner READ vaultBanner NOTIFY vaultChanged FINAL)
     Q_PROPERTY(bool isNotionAvailable READ isNotionAvailable NOTIFY notionChanged FINAL)
     Q_PROPERTY(Alert alert READ alert NOTIFY alertChanged FINAL)
     Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged FINAL)
@@ -72,6 +72,8 @@ class TranscriptExportViewModel : public Corvane::ViewModel
 public:
     enum class Alert { None, Exported, ExportFailed, ComingSoon, VaultNeeded, NotionExported, NotionFailed };
     Q_ENUM(Alert)
+    enum class VaultBannerKind { None, Unconfigured, Unavailable };
+    Q_ENUM(VaultBannerKind)
 
     struct Services
     {
@@ -98,7 +100,7 @@ public:
     RowListModel *formats() { return &m_formats; }
     bool isExporting() const { return m_exporting; }
     bool isVaultConfigured() const;
-    bool showsVaultBanner() const;
+    VaultBannerKind vaultBanner() const;
     bool isNotionAvailable() const { return m_notionAvailable; }
     Alert alert() const { return m_alert; }
     QString alertTitle() const { return m_alertTitle; }

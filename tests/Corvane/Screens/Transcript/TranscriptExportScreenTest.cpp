@@ -396,34 +396,34 @@ TEST_F(ExportScreen, WithoutTranslationSubtitlesStillGoIntoTheVault)
     EXPECT_EQ(viewModel->alert(), TranscriptExportViewModel::Alert::Exported);
 }
 
-// The page's vault banner follows the vault: none while it was never chosen
-// (the export menu asks then) or is usable, "cannot be reached" once it is
-// gone and none again when it is back; its button asks for the export
-// settings.
+// The page's vault banner follows the vault: "not chosen" until one is
+// chosen, none while it is usable, "cannot be reached" once it is gone and
+// none again when it is back; its button asks for the export settings.
 TEST_F(ExportScreen, TheVaultBannerFollowsTheVaultsStatus)
 {
+    using Kind = TranscriptExportViewModel::VaultBannerKind;
     auto viewModel = open();
     QSignalSpy changes(viewModel.get(), &TranscriptExportViewModel::vaultChanged);
-    EXPECT_FALSE(viewModel->showsVaultBanner()) << "never chosen";
+    EXPECT_EQ(viewModel->vaultBanner(), Kind::Unconfigured);
 
     const QString folder = vaultDir.path() + QStringLiteral("/notes");
     ASSERT_TRUE(QDir().mkpath(folder));
     vault->persistAndAdopt(folder);
-    EXPECT_FALSE(viewModel->showsVaultBanner()) << "usable";
+    EXPECT_EQ(viewModel->vaultBanner(), Kind::None);
     ASSERT_TRUE(QDir(folder).removeRecursively());
     vault->recheckedStatus();
-    EXPECT_TRUE(viewModel->showsVaultBanner()) << "gone";
+    EXPECT_EQ(viewModel->vaultBanner(), Kind::Unavailable);
     ASSERT_TRUE(QDir().mkpath(folder));
     vault->recheckedStatus();
-    EXPECT_FALSE(viewModel->showsVaultBanner()) << "back";
+    EXPECT_EQ(viewModel->vaultBanner(), Kind::None);
     EXPECT_EQ(changes.count(), 3);
 
     viewModel->chooseVault();
     EXPECT_EQ(vaultRequests, 1);
 
-    // No vault store at all: nothing to reach, no banner.
+    // No vault store at all counts as a vault never chosen.
     TranscriptExportViewModel::Services services{registry, nullptr, notionConfig, {}, {}, {}};
     TranscriptExportViewModel without(fixture.store().mainContext(), *defaults, seed.transcript->persistentModelID(),
                                       std::move(services));
-    EXPECT_FALSE(without.showsVaultBanner());
+    EXPECT_EQ(without.vaultBanner(), Kind::Unconfigured);
 }
