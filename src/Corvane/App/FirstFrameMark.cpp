@@ -15,18 +15,18 @@ const Logger &startupLog()
     return log;
 }
 
-bool showsItemNamed(const QQuickItem &item, const QString &name)
+const QQuickItem *shownItemNamed(const QQuickItem &item, const QString &name)
 {
     if (!item.isVisible() || item.opacity() <= 0)
-        return false;
+        return nullptr;
     if (item.objectName() == name)
-        return true;
+        return &item;
     const QList<QQuickItem *> children = item.childItems();
     for (const QQuickItem *child : children) {
-        if (showsItemNamed(*child, name))
-            return true;
+        if (const QQuickItem *found = shownItemNamed(*child, name))
+            return found;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -73,14 +73,20 @@ void FirstFrameMark::checkScene()
 {
     if (m_done || m_shownInScene || !m_window)
         return;
-    if (showsItemNamed(*m_window->contentItem(), m_objectName))
+    if (const QQuickItem *item = shownItemNamed(*m_window->contentItem(), m_objectName)) {
+        m_place = item->mapRectToScene(item->boundingRect()).toAlignedRect();
         m_shownInScene = true;
+    }
 }
 
 void FirstFrameMark::frameShown()
 {
     if (!m_shownInScene || m_done.exchange(true))
         return;
+    // Where it stood first, so that a driver clicks the item itself rather
+    // than a point measured from a screenshot.
+    startupLog().debug(u"Placed %1 at %2,%3 %4x%5", pub(m_objectName), pub(m_place.x()), pub(m_place.y()),
+                       pub(m_place.width()), pub(m_place.height()));
     startupLog().debug(u"First frame showing %1", pub(m_objectName));
     // Unless the window was shown again meanwhile (and waits anew).
     QMetaObject::invokeMethod(

@@ -2,7 +2,8 @@
 
 // Writes one debug line (category "com.norrik.Corvane.Startup") when a window
 // first puts on screen a frame in which an item of a given object name is
-// visible: "First frame showing <name>", and again each time the window is
+// visible: "First frame showing <name>" (after "Placed <name> at x,y wxh",
+// its place in the window then), and again each time the window is
 // closed and shown again (opening a window a second time is measured to
 // that line). Start-up is measured to
 // the frame a person sees the library in, not to when the services were
@@ -18,6 +19,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,8 @@ private:
     // Set while the scene is synchronised (the GUI thread waits), read when
     // the frame is swapped (on the render thread where there is one).
     std::atomic<bool> m_shownInScene{false};
+    // The item's place in the window (written before m_shownInScene is set).
+    QRect m_place;
     std::atomic<bool> m_done{false};
     QMetaObject::Connection m_sync;
     QMetaObject::Connection m_swap;

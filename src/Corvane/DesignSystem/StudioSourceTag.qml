@@ -3,11 +3,12 @@ import Corvane.DesignSystem
 
 // The small square tag of a recording's source: its tint with its letter cut
 // out in the palette's background. Microphone, voice note, podcast and
-// dictation tints follow the palette; Zoom, Teams and file tints are fixed.
+// dictation tints follow the palette; Zoom, Teams, file and live-captions
+// tints are fixed.
 Rectangle {
     id: tag
 
-    enum Kind { Microphone, Zoom, VoiceNote, Teams, Podcast, File, Dictation }
+    enum Kind { Microphone, Zoom, VoiceNote, Teams, Podcast, File, Dictation, Captions }
 
     property int kind: StudioSourceTag.Microphone
 
@@ -25,18 +26,21 @@ Rectangle {
     readonly property string fileName: qsTrId("studio.sourceTag.a11y.file")
     //% "Dictation"
     readonly property string dictationName: qsTrId("studio.sourceTag.a11y.dictation")
+    //% "Live captions"
+    readonly property string captionsName: qsTrId("studio.sourceTag.a11y.captions")
 
     implicitWidth: 18
     implicitHeight: 18
     radius: StudioMetrics.radiusTag
     color: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8",
-            StudioPalette.textDim][kind]
+            StudioPalette.textDim, "#4FB3A9"][kind]
     Accessible.role: Accessible.StaticText
-    Accessible.name: [microphoneName, zoomName, voiceNoteName, teamsName, podcastName, fileName, dictationName][kind]
+    Accessible.name: [microphoneName, zoomName, voiceNoteName, teamsName, podcastName, fileName, dictationName,
+                                  captionsName][kind]
 
     Text {
         anchors.centerIn: parent
-        text: ["M", "Z", "V", "T", "P", "F", "D"][tag.kind]
+        text: ["M", "Z", "V", "T", "P", "F", "D", "C"][tag.kind]
         font.pixelSize: 10
         font.bold: true
         font.letterSpacing: -0.2

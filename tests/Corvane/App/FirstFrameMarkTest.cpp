@@ -1,7 +1,7 @@
 // The start-up benches time the program to the line FirstFrameMark writes:
 // it must come once, with the first frame in which the named item is
-// visible, again after the window is closed and shown again, and never for
-// an item that is hidden or absent.
+// visible (with the item's place in the window), again after the window is
+// closed and shown again, and never for an item that is hidden or absent.
 #include "Corvane/App/FirstFrameMark.h"
 
 #include "support/LogCapture.h"
@@ -22,6 +22,8 @@ using namespace Corvane::Testing;
 namespace {
 
 const QString kLine = QStringLiteral("First frame showing rows");
+// Where it stands in the window, written with it for a driver to click.
+const QString kPlace = QStringLiteral("Placed rows at 30,40 50x20");
 
 std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, bool rowsVisible)
 {
@@ -33,7 +35,8 @@ std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, bool rowsVisible)
                                         "    property bool rowsVisible\n"
                                         "    Item {\n"
                                         "        anchors.fill: parent\n"
-                                        "        Rectangle { objectName: \"rows\"; width: 50; height: 20;"
+                                        "        anchors.leftMargin: 10\n"
+                                        "        Rectangle { objectName: \"rows\"; x: 20; y: 40; width: 50; height: 20;"
                                         " visible: root.rowsVisible }\n"
                                         "    }\n"
                                         "}\n"),
@@ -97,6 +100,7 @@ TEST_P(FirstFrameMarkTest, WritesOneLineOnceTheItemIsDrawn)
     // More frames after the first add nothing.
     showAndDraw(*window);
     EXPECT_EQ(log.linesContaining(kLine).size(), c.lines);
+    EXPECT_EQ(log.linesContaining(kPlace).size(), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstFrameMarkTest,

@@ -288,6 +288,30 @@ bool ScreenProgram::waitForShown(const QString &objectName, std::chrono::millise
     return seen;
 }
 
+QRect ScreenProgram::placeOf(const QString &objectName, std::chrono::milliseconds timeout)
+{
+    if (!waitForShown(objectName, timeout))
+        return {};
+    // FirstFrameMark writes the place just before the frame's line.
+    const QRegularExpression placed(QStringLiteral("Placed ") + QRegularExpression::escape(objectName)
+                                        + QStringLiteral(" at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"),
+                                    QRegularExpression::MultilineOption);
+    QRect place;
+    for (const QRegularExpressionMatch &match : placed.globalMatch(log())) {
+        place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                      match.captured(4).toInt());
+    }
+    EXPECT_FALSE(place.isEmpty()) << "no place for " << objectName.toStdString() << "\n" << log().toStdString();
+    return place;
+}
+
+void ScreenProgram::clickOn(const QString &objectName, Qt::MouseButton button, QPoint offset)
+{
+    const QRect place = placeOf(objectName);
+    if (!place.isEmpty())
+        click(place.center() + offset, button);
+}
+
 void ScreenProgram::revealPrivateLog()
 {
     m_program->setEnvironmentVariable(QStringLiteral("CORVANE_LOG_PRIVATE"), QStringLiteral("1"));

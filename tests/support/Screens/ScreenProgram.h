@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 
 #include <chrono>
@@ -141,6 +142,14 @@ public:
     // which the item marked so is visible: laid out where a click finds it. False,
     // with the log in a failed expectation, after `timeout`.
     bool waitForShown(const QString &objectName, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The same, then where the item stood in its window in that frame (the
+    // last time it was shown anew): a click on it finds it wherever the page
+    // put it. An empty rectangle, with a failed expectation, when it never
+    // showed.
+    QRect placeOf(const QString &objectName, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // A click in the middle of the item marked so, `offset` away from there,
+    // in the main window.
+    void clickOn(const QString &objectName, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {});
     // Everything the program wrote to its error channel so far.
     QString log();
     bool waitForLog(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -2,6 +2,7 @@
 
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
+#include "Models/Segment.h"
 #include "Models/Transcript.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
@@ -55,28 +56,54 @@ QString durationLabel(double seconds)
     return durationText(seconds);
 }
 
-Source sourceOf(const Transcript &transcript)
+namespace {
+
+// A captions session keeps no audio and stores its lines as live ones (no
+// other kind of recording does); one matching line is enough to tell.
+bool isCaptionsSession(const Recording &recording)
 {
-    const auto recording = transcript.recording();
-    const auto meeting = recording ? recording->meeting() : nullptr;
+    if (recording.audioFileURL())
+        return false;
+    const auto transcript = recording.transcript();
+    ModelContext *context = transcript ? transcript->modelContext() : nullptr;
+    if (!context)
+        return false;
+    FetchDescriptor<Segment> live;
+    live.predicate = Segment::Keys::transcript == transcript && Segment::Keys::isLive == true;
+    live.fetchLimit = 1;
+    return context->fetchCount(live) > 0;
+}
+
+} // namespace
+
+Source sourceOf(const Recording &recording)
+{
+    const auto meeting = recording.meeting();
     const QString platform = meeting ? meeting->platform().value_or(QString()).toLower() : QString();
     if (platform == QLatin1String("zoom"))
         return Source::zoom;
     if (platform == QLatin1String("teams"))
         return Source::teams;
-    if (recording && !meeting) {
-        switch (recording->source()) {
-        case RecordingSource::dictation:
-            return Source::dictation;
-        case RecordingSource::imported:
-            return Source::file;
-        case RecordingSource::microphone:
-        case RecordingSource::systemAudio:
-        case RecordingSource::mixed:
-            break;
-        }
+    if (meeting)
+        return Source::microphone;
+    switch (recording.source()) {
+    case RecordingSource::dictation:
+        return Source::dictation;
+    case RecordingSource::imported:
+        return Source::file;
+    case RecordingSource::microphone:
+        return isCaptionsSession(recording) ? Source::captions : Source::microphone;
+    case RecordingSource::systemAudio:
+    case RecordingSource::mixed:
+        break;
     }
     return Source::microphone;
+}
+
+Source sourceOf(const Transcript &transcript)
+{
+    const auto recording = transcript.recording();
+    return recording ? sourceOf(*recording) : Source::microphone;
 }
 
 QList<QByteArray> roleNames()

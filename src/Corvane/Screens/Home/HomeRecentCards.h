@@ -15,6 +15,7 @@
 namespace Corvane {
 
 class ModelContext;
+class Recording;
 class Transcript;
 
 namespace HomeRecentCards {
@@ -22,7 +23,7 @@ namespace HomeRecentCards {
 inline constexpr int kLimit = 4;
 
 // Card sources, as StudioSourceTag's kinds.
-enum class Source { microphone = 0, zoom = 1, teams = 3, file = 5, dictation = 6 };
+enum class Source { microphone = 0, zoom = 1, teams = 3, file = 5, dictation = 6, captions = 7 };
 
 // "" for no length (0, negative, NaN); else durationText: whole seconds,
 // the fraction dropped, as m:ss, or h:mm:ss from one hour on.
@@ -31,8 +32,11 @@ QString durationLabel(double seconds);
 using Corvane::RelativeWhen;
 using Corvane::relativeWhen;
 
-// Zoom or Teams when the transcript's meeting is on that platform (any case),
-// else the microphone.
+// Zoom or Teams when the recording's meeting is on that platform (any case);
+// outside a meeting a dictation, an imported file or a live-captions session
+// (no audio kept, its lines stored live) by its own kind; else the
+// microphone. A transcript without a recording is the microphone's.
+Source sourceOf(const Recording &recording);
 Source sourceOf(const Transcript &transcript);
 
 QList<QByteArray> roleNames();

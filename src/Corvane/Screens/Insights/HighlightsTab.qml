@@ -308,10 +308,11 @@ Item {
             }
             // Without a provider the way to the settings is the empty
             // state's call to action alone. Regenerate wears that call's
-            // amber: where both show they start the same run.
+            // colour (the primary button's): where both show they start the
+            // same run.
             CorvaneButton {
                 objectName: "regenerateButton"
-                variant: CorvaneButton.Studio
+                variant: CorvaneButton.Primary
                 systemImage: "arrow.clockwise"
                 enabled: !tab.vm.isGeneratingSummary
                 text: tab.vm.isGeneratingSummary ? qsTrId("transcript.highlights.generating")

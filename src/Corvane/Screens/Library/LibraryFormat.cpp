@@ -117,6 +117,9 @@ QString statusLabel(int sourceKind)
     case HomeRecentCards::Source::file:
         //% "Imported file"
         return qtTrId("transcriptions.status.file");
+    case HomeRecentCards::Source::captions:
+        //% "Live captions"
+        return qtTrId("transcriptions.status.captions");
     case HomeRecentCards::Source::microphone:
         break;
     }

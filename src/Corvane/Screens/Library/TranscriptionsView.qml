@@ -268,8 +268,9 @@ StudioScreen {
                     duration: rowCell.duration
                     fileSize: rowCell.fileSize
                     isTranscribed: rowCell.isTranscribed
-                    sourceLetter: ["M", "Z", "V", "T", "P", "F", "D"][rowCell.source]
-                    sourceColor: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8", StudioPalette.textDim][rowCell.source]
+                    sourceLetter: ["M", "Z", "V", "T", "P", "F", "D", "C"][rowCell.source]
+                    sourceColor: [StudioPalette.accent, "#6EA8FF", StudioPalette.green, "#9D7FD8", StudioPalette.red, "#B89CC8",
+                                  StudioPalette.textDim, "#4FB3A9"][rowCell.source]
                     seed: rowCell.seed
                     showsActions: false
                     onTapped: screen.viewModel.open(rowCell.transcriptId)

@@ -53,12 +53,7 @@ const RoleTable<Entry> &entryRoles()
              return LibraryFormat::fileSizeText(
                  LibraryFormat::measuredFileSize(*entry.recording, entry.recordingsDirectory));
          }},
-        {"source",
-         [](const Entry &entry) {
-             const auto meeting = entry.recording->meeting();
-             const QString platform = meeting ? meeting->platform().value_or(QString()).toLower() : QString();
-             return platform == QLatin1String("zoom") ? 1 : platform == QLatin1String("teams") ? 3 : 0;
-         }},
+        {"source", [](const Entry &entry) { return int(HomeRecentCards::sourceOf(*entry.recording)); }},
     };
     return table;
 }

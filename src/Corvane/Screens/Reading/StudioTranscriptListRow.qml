@@ -24,7 +24,7 @@ Item {
     required property string fileSize
     property bool isFavorited: false
     property bool isTranscribed: true
-    // One letter per source: M Z V T P F; tinted with `sourceColor`.
+    // One letter per source: M Z V T P F D C; tinted with `sourceColor`.
     property string sourceLetter: "M"
     property color sourceColor: StudioPalette.accent
     property int seed: 1

@@ -18,6 +18,8 @@
 //
 // Plus: a new-memo link arriving while a memo records leaves it recording,
 // and Finish keeps a note typed but not saved.
+#include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
+#include "Platform/Localization/Translations.h"
 #include "Models/Note.h"
 #include "Platform/Store/ModelContext.h"
 
@@ -37,6 +39,8 @@
 #include "support/Screens/StreamingTestModel.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -713,6 +717,8 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
         {QStringLiteral("com.norrik.Corvane.RecordingRecovery"), QStringLiteral("com.norrik.Corvane.App")}));
     ASSERT_TRUE(installSpeechTestStreamingModel(program));
     ASSERT_TRUE(program.start());
+    // Whole seconds, as the stored dates keep them.
+    const QDateTime opened = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(captionsTitle);
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
@@ -748,6 +754,7 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
         break;
     }
 
+    const QDateTime restarted = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recording recovery at start-up"), 2)) << program.log().toStdString();
     const QString recoveryFolder = program.dataFolder() + QStringLiteral("/live-captions-recovery");
@@ -760,6 +767,15 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
     ASSERT_EQ(recordings.size(), 1u) << "one session, stored once";
     EXPECT_TRUE(recordings.front()->title().startsWith(QStringLiteral("Live Captions — ")))
         << recordings.front()->title().toStdString();
+    // Dated and titled when the session started, however it ended (not when
+    // the program started again and stored what a kill left).
+    const QDateTime storedAt = recordings.front()->createdAt();
+    EXPECT_GE(storedAt, opened) << storedAt.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_LT(storedAt, restarted) << storedAt.toString(Qt::ISODateWithMs).toStdString();
+    // The title's words as the program reads them.
+    static const bool translated = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(translated);
+    EXPECT_EQ(recordings.front()->title(), LiveCaptionSessionStore::defaultTitle(storedAt));
     EXPECT_EQ(library->mainContext().fetch<Transcript>().size(), 1u);
     // The lines shown, in order; the newest moment may be missing after a
     // kill (a line confirmed just before it may not have reached the

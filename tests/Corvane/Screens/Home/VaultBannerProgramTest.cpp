@@ -8,6 +8,7 @@
 #include "Platform/Bookmark.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/RunTask.h"
 #include "support/Screens/HomeProgramSteps.h"
 #include "support/Screens/ReadingProgramSteps.h"
 #include "support/Screens/ReadingSeed.h"
@@ -84,8 +85,12 @@ void bannersFollowTheVault(bool dark)
         HomeProgramSteps::waitForTiles(program);
         if (::testing::Test::HasFatalFailure())
             return;
-        const QImage home = program.screenshot(QStringLiteral("vault-banner-program-home-") + scheme);
-        EXPECT_GT(triangle(home, dark), 20) << "Home's banner shows the orange warning";
+        // The symbols are read on the image thread: the triangle may come a
+        // little after the banner's text.
+        const auto shows = [&](const QString &name) {
+            return waitUntil([&] { return triangle(program.screenshot(name + scheme), dark) > 20; }, 20s);
+        };
+        EXPECT_TRUE(shows(QStringLiteral("vault-banner-program-home-"))) << "Home's banner shows the orange warning";
 
         // Its button: the export pane of the settings window.
         program.click(kBannerButton);
@@ -97,8 +102,8 @@ void bannersFollowTheVault(bool dark)
 
         // The transcript page has the banner too, above its tabs.
         ASSERT_TRUE(openReadingTranscriptFromSearch(program));
-        const QImage page = program.screenshot(QStringLiteral("vault-banner-program-transcript-") + scheme);
-        EXPECT_GT(triangle(page, dark), 20) << "the transcript page's banner shows the orange warning";
+        EXPECT_TRUE(shows(QStringLiteral("vault-banner-program-transcript-")))
+            << "the transcript page's banner shows the orange warning";
         program.kill();
     }
 

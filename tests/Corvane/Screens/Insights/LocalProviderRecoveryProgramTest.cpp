@@ -35,13 +35,12 @@ const QPoint baseURLField(617, 257);
 const QPoint modelField(577, 343);
 const QPoint connectButton(324, 419);
 const QPoint doneButton(804, 477);
-// In the main window: the tab strip's Highlights chip, the provider menu
-// in the Highlights tab's footer and its second item (the stored provider;
-// the menu opens down to the window's bottom edge), and Regenerate.
-const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
-const QPoint providerMenuButton = inTabContent({306, -30});
+// In the main window: the provider menu in the Highlights tab's footer and
+// its second item (the stored provider; the menu opens down to the window's
+// bottom edge), and Regenerate.
+const QPoint providerMenuButton(306, -30);
 const QPoint storedProviderItem(330, -19);
-const QPoint regenerateButton = inTabContent({-360, -30});
+const QPoint regenerateButton(-360, -30);
 
 void addThenLose(bool dark)
 {
@@ -61,7 +60,7 @@ void addThenLose(bool dark)
     program.configure([](UserDefaults &defaults) {
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("services"));
     });
-    program.markFirstFrames({QStringLiteral("highlightsTab"), QStringLiteral("providerItem")});
+    program.markFirstFrames({QStringLiteral("highlightsTab"), QStringLiteral("providerItem"), kTabStripTrack});
     ASSERT_TRUE(program.start());
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
@@ -93,12 +92,14 @@ void addThenLose(bool dark)
 
     // The transcript's Highlights tab asks that provider.
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
-    program.click(highlightsChip);
+    const QRect track = program.placeOf(kTabStripTrack);
+    ASSERT_FALSE(track.isEmpty());
+    program.click(transcriptTab(track, TranscriptTabSegment::highlights, 5));
     // The tab's controls are clicked once a frame on the screen shows it
     // (the page is busy making it for a while on a loaded machine).
     ASSERT_TRUE(program.waitForShown(QStringLiteral("highlightsTab")));
     const QImage tab = program.screenshot(QStringLiteral("local-recovery-program-tab-") + scheme);
-    program.click(providerMenuButton);
+    program.click(inTabContent(track, providerMenuButton));
     // The menu makes its rows as it opens: one is clicked once a frame on
     // the screen shows them.
     ASSERT_TRUE(program.waitForShown(QStringLiteral("providerItem")));
@@ -108,7 +109,7 @@ void addThenLose(bool dark)
 
     // The server stops; Regenerate cannot reach it.
     server.reset();
-    program.click(regenerateButton);
+    program.click(inTabContent(track, regenerateButton));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("generateSummary failed"))) << program.log().toStdString();
     EXPECT_TRUE(program.log().contains(QStringLiteral("cannot reach provider")));
     EXPECT_TRUE(waitUntil(

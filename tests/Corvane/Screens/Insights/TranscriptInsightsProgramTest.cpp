@@ -19,10 +19,8 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The tab strip's Highlights segment, and where the empty state's Generate
-// button is drawn in the program's main window.
-const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
-const QPoint generateButton = inTabContent({616, 384});
+// Where the empty state's Generate button is drawn in the Highlights tab.
+const QPoint generateButton(616, 384);
 
 void generateSummary(const QString &scheme)
 {
@@ -45,13 +43,16 @@ void generateSummary(const QString &scheme)
         seed.transcript->setSummaryProviderConfigID(config->id());
         context.save();
     });
+    program.markFirstFrames({kTabStripTrack});
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.screenshot(QStringLiteral("transcript-tabs-program-") + scheme);
+    const QRect track = program.placeOf(kTabStripTrack);
+    ASSERT_FALSE(track.isEmpty());
 
-    program.click(highlightsChip);
+    program.click(transcriptTab(track, TranscriptTabSegment::highlights, 5));
     program.screenshot(QStringLiteral("transcript-highlights-empty-program-") + scheme);
-    program.click(generateButton);
+    program.click(inTabContent(track, generateButton));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved: generateSummary transcript"))) << program.log().toStdString();
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requestCount(), 1);

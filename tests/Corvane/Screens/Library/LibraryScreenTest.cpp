@@ -9,6 +9,7 @@
 // in both schemes.
 #include "Corvane/AppState/AppCoordinator.h"
 #include "Corvane/AppState/ScreenNavigator.h"
+#include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
 #include "Corvane/Screens/Home/HomeRecentCards.h"
 #include "Corvane/Screens/Library/LibraryFormat.h"
 #include "Corvane/Screens/Library/LibrarySettings.h"
@@ -584,6 +585,48 @@ protected:
 };
 
 } // namespace
+
+// A live-captions session (saved as the captions window saves one: no audio,
+// its lines live) wears its own badge and status in the library and in the
+// trash, as a dictation does there; a memo whose audio was cleaned away
+// keeps the microphone's.
+TEST_F(TrashScreen, CaptionsSessionsAndDictationsWearTheirOwnBadgeInTheLibraryAndTheTrash)
+{
+    LiveCaptionSessionStore sessions(context(), nullptr);
+    LiveCaptionSessionStore::SessionInfo info;
+    info.speakerName = QStringLiteral("You");
+    info.speakerColor = QStringLiteral("#e8b96a");
+    info.title = QStringLiteral("Live Captions — standup");
+    info.createdAt = kNow.addSecs(-60);
+    const auto saved = runTask(sessions.saveSession({{0, 2, QStringLiteral("the budget")}}, std::nullopt, info));
+    ASSERT_TRUE(saved.has_value());
+    budget->recording()->setAudioFileURL(std::nullopt);
+    context().save();
+
+    auto viewModel = library();
+    RowListModel &rows = *viewModel->transcripts();
+    ASSERT_EQ(titles(rows).value(0), info.title);
+    EXPECT_EQ(rows.value(0, "source").toInt(), int(HomeRecentCards::Source::captions));
+    EXPECT_EQ(rows.value(0, "status").toString(), LibraryFormat::statusLabel(int(HomeRecentCards::Source::captions)));
+    EXPECT_NE(rows.value(0, "status").toString(), LibraryFormat::statusLabel(0));
+    ASSERT_EQ(titles(rows).value(2), QStringLiteral("Budget memo"));
+    EXPECT_EQ(rows.value(2, "source").toInt(), int(HomeRecentCards::Source::microphone)) << "a memo without its audio";
+
+    for (const auto &recording : context().fetch<Recording>()) {
+        if (recording->title() == info.title || recording->title() == QStringLiteral("Dictated note"))
+            recording->setDeletedAt(kNow);
+    }
+    context().save();
+    auto page = trash();
+    RowListModel &trashed = *page->recordings();
+    const QStringList names = titles(trashed);
+    ASSERT_TRUE(names.contains(info.title) && names.contains(QStringLiteral("Dictated note"))) << names.join(u',').toStdString();
+    EXPECT_EQ(trashed.value(names.indexOf(info.title), "source").toInt(), int(HomeRecentCards::Source::captions));
+    EXPECT_EQ(trashed.value(names.indexOf(QStringLiteral("Dictated note")), "source").toInt(),
+              int(HomeRecentCards::Source::dictation));
+    EXPECT_EQ(trashed.value(names.indexOf(QStringLiteral("Old memo")), "source").toInt(),
+              int(HomeRecentCards::Source::microphone));
+}
 
 TEST_F(TrashScreen, ListsTheTrashedRecordingsAndRestoresOneIntoTheLibrary)
 {

@@ -243,6 +243,16 @@ public:
     ~PrereqWindow() { m_view.reset(); }
 
     QQuickWindow *window() const { return m_window.get(); }
+    // Return is the window's shortcut, which answers only in the window that
+    // has the keyboard: another test's window on the shared display may have
+    // taken it meanwhile (as another application's may take it from a user).
+    void pressReturn() const
+    {
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            ADD_FAILURE() << "the window did not become active";
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+    }
     QQuickItem *item(const QString &name) const { return findQuickItem(m_view.get(), name); }
 
 private:
@@ -263,13 +273,13 @@ TEST_F(LiveCaptionsPrereqScreenTest, ReturnOpensCaptionsOnceInstalledAndAFailure
     ASSERT_NE(window.window(), nullptr);
     ASSERT_TRUE(settle(*vm));
     ASSERT_TRUE(vm->catalogEntry()) << "the window looks the model up when it shows";
-    QTest::keyClick(window.window(), Qt::Key_Return);
+    window.pressReturn();
     EXPECT_TRUE(completed.isEmpty()) << "nothing to open before the model is there";
     vm->install();
     ASSERT_TRUE(waitUntil([&] { return vm->installState() == VM::InstallState::Ready; }, 20s));
     QQuickItem *start = window.item(QStringLiteral("startButton"));
     ASSERT_TRUE(start && waitUntil([&] { return start->isVisible(); }));
-    QTest::keyClick(window.window(), Qt::Key_Return);
+    window.pressReturn();
     EXPECT_EQ(completed, QStringList{small}) << "Return opened live captions";
 
     serveModel(HttpReply::text(500, "boom"));

@@ -1,10 +1,12 @@
 // Live captions in the real program: Ctrl+Shift+L and the tray open them
 // through the launcher. Without the streaming model the prerequisite window
 // opens; with it installed the frameless captions panel opens, its real
-// streaming engine listens to the virtual microphone, and its stop button
-// closes it. Screenshots in the light and the dark scheme.
+// streaming engine listens to the virtual microphone, and closing it ends
+// the session. Screenshots in the light and the dark scheme.
 #include "Corvane/App/AppSettings.h"
 #include "Corvane/LiveCaptions/LiveCaptionCheckpointStore.h"
+#include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
+#include "Platform/Localization/Translations.h"
 #include "Corvane/LiveCaptions/LiveCaptionsWindowSettings.h"
 #include "Corvane/Shell/TrayMenuController.h"
 #include "Models/Recording.h"
@@ -30,6 +32,7 @@
 #include "support/WordErrorRate.h"
 
 #include <QDBusConnection>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -100,7 +103,7 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
     }
 }
 
-TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClosesIt)
+TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndClosingItEndsIt)
 {
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
@@ -152,8 +155,9 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndItsStopButtonClo
         << states().toStdString();
     ASSERT_TRUE(program.closeWindow(settings));
 
-    // The stop button (top bar, trailing end) closes the panel.
-    program.click(window, {frame.width() - 10 - 14, 22});
+    // Nothing was said, so the top bar offers only search (stop shows
+    // beside the pill once there are words): the window's close ends it.
+    ASSERT_TRUE(program.closeWindow(window));
     EXPECT_TRUE(
         waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), captionsTitle).isEmpty(); }, 10s));
 }
@@ -528,6 +532,8 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     ScreenProgram program(speechCategories);
     ASSERT_TRUE(installSpeechTestStreamingModel(program));
     ASSERT_TRUE(program.start());
+    // Whole seconds, as the stored dates keep them.
+    const QDateTime opened = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     program.press(QStringLiteral("ctrl+shift+l"));
     const QString window = program.waitForWindow(captionsTitle);
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
@@ -558,6 +564,11 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     program.kill();
     EXPECT_FALSE(program.log().contains(QStringLiteral("The captions window closed"))) << "a kill saves nothing";
 
+    // The next start comes in a later minute than the session's, so a title
+    // of the start-up's time would read differently from the session's own.
+    const auto minute = [](const QDateTime &at) { return at.toSecsSinceEpoch() / 60; };
+    ASSERT_TRUE(waitUntil([&] { return minute(QDateTime::currentDateTimeUtc()) > minute(startedAt); }, 70s));
+    const QDateTime restarted = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Recovered the captions of an unfinished session")))
         << program.log().toStdString();
@@ -572,7 +583,14 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
         << recordings.front()->title().toStdString();
     const auto transcripts = library.mainContext().fetch<Transcript>();
     ASSERT_EQ(transcripts.size(), 1u);
-    EXPECT_LE(std::abs(transcripts.front()->createdAt().secsTo(startedAt)), 60) << "the session's own start";
+    const QDateTime storedAt = transcripts.front()->createdAt();
+    EXPECT_GE(storedAt, opened) << "the session's own start";
+    EXPECT_LE(storedAt, startedAt) << "the session's own start";
+    // The title's words as the program reads them.
+    static const bool translated = installTranslations(*QCoreApplication::instance());
+    ASSERT_TRUE(translated);
+    EXPECT_EQ(recordings.front()->title(), LiveCaptionSessionStore::defaultTitle(storedAt));
+    EXPECT_NE(recordings.front()->title(), LiveCaptionSessionStore::defaultTitle(restarted)) << "not the restart's time";
     // The lines shown before the kill, in order; the newest moment may be
     // missing (a line confirmed just before the kill may not have reached
     // the checkpoint yet).

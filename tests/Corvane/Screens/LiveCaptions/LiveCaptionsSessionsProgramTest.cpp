@@ -3,7 +3,8 @@
 // lists the user once however many there are, counting all of their lines.
 // The sessions are written by the captions window's own session store into
 // the library the program opens. The user's page holds the lines of every
-// session. Light and dark.
+// session; the library lists the sessions under the captions badge. Light
+// and dark.
 #include "Corvane/LiveCaptions/LiveCaptionSessionStore.h"
 #include "Models/Speaker.h"
 #include "Platform/Store/ModelContext.h"
@@ -58,7 +59,8 @@ TEST(LiveCaptionsSessionsProgram, TheUserIsOnePersonInTheSidebarAfterTwoSessions
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ScreenProgram program({QStringLiteral("com.norrik.Corvane.Sidebar")});
+        ScreenProgram program(
+            {QStringLiteral("com.norrik.Corvane.Sidebar"), QStringLiteral("com.norrik.Corvane.TranscriptionsList")});
         program.seed(seedTwoSessionsAndAColleague);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
@@ -73,5 +75,8 @@ TEST(LiveCaptionsSessionsProgram, TheUserIsOnePersonInTheSidebarAfterTwoSessions
         program.click(kSidebarFirstPerson + QPoint(0, 28));
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected person"))) << program.log().toStdString();
         program.screenshot(QStringLiteral("live-captions-sessions-program-you-") + scheme);
+        program.press(QStringLiteral("ctrl+3"));
+        ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 2 transcripts"))) << program.log().toStdString();
+        program.screenshot(QStringLiteral("live-captions-sessions-program-library-") + scheme);
     }
 }

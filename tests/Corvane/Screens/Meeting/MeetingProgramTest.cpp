@@ -32,10 +32,10 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The sidebar's open-meeting row and the meeting header's star (window
-// coordinates).
+// The sidebar's open-meeting row (window coordinates) and the meeting
+// header's star, found where the page put it.
 const QPoint kSidebarOpenMeeting(80, 124);
-const QPoint kMeetingFavoriteStar(-315, 75);
+const QString kMeetingFavoriteStar = QStringLiteral("meetingFavoriteButton");
 // The meeting page's search field and its playback bar's play button.
 const QPoint kMeetingSearchField(-420, 28);
 const QPoint kMeetingPlayButton(271, -25);
@@ -64,6 +64,7 @@ void seedMeeting(ScreenProgram &program)
     });
     program.configure(
         [&](UserDefaults &defaults) { defaults.setValue(ShellSettings::sidebarOpenLastMeetingID, openMeeting); });
+    program.markFirstFrames({kMeetingFavoriteStar});
 }
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
@@ -91,7 +92,7 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheCompletedMeetingsTranscrip
         ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
         program.screenshot(QStringLiteral("meeting-program-page-") + scheme);
 
-        program.click(kMeetingFavoriteStar);
+        program.clickOn(kMeetingFavoriteStar);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Meeting favourite → on (saved)"))) << program.log().toStdString();
         program.screenshot(QStringLiteral("meeting-program-favourite-") + scheme);
         ModelContainer container(ModelContainerFactory::schema(), CorvaneMigrationPlan::plan(),

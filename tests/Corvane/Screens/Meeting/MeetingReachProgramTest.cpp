@@ -30,14 +30,15 @@ namespace {
 
 // Window coordinates measured on the screenshots: the library's first and
 // second cards (newest first: "Grocery list", then the meeting's "Room"), the
-// card menu's items from where it was opened, the meeting header's Open
-// Meeting link on the transcript page, and the sidebar's Recently Deleted.
+// card menu's items from where it was opened and the sidebar's Recently
+// Deleted; the meeting header's Open Meeting link on the transcript page is
+// found where the page put it.
 const QPoint kFirstCard(420, 170);
 const QPoint kSecondCard(640, 170);
 const QPoint kMenuOpen(40, 14);
 const QPoint kMenuOpenMeeting(40, 44);
 const QPoint kMenuTrashWithoutMeeting(40, 58);
-const QPoint kHeaderOpenMeeting(896, 75);
+const QString kHeaderOpenMeeting = QStringLiteral("openMeetingButton");
 const QPoint kSidebarRecentlyDeleted(93, 249);
 
 QString meetingId;
@@ -75,6 +76,7 @@ TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPa
 {
     ScreenProgram program(kCategories);
     seedLibrary(program);
+    program.markFirstFrames({kHeaderOpenMeeting});
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+3"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 3 transcripts"))) << program.log().toStdString();
@@ -98,7 +100,7 @@ TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPa
     program.click(kSecondCard);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("meeting-reach-program-transcript"));
-    program.click(kHeaderOpenMeeting);
+    program.clickOn(kHeaderOpenMeeting);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the meeting ") + meetingId, 2))
         << program.log().toStdString();
     settleDrawing();

@@ -17,16 +17,17 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// A paragraph of the body (its text column), measured on the page's
-// screenshot, in main-window coordinates.
-const QPoint kFirstParagraph(520, 445);
 // The toolbar's Speakers button, and the name field of "You" in the popover
-// it opens (the speakers by name: Ben, then You).
+// it opens (the speakers by name: Ben, then You), measured on the page's
+// screenshot, in main-window coordinates. What lies below the page's header
+// is clicked where it stands: a paragraph's text, the outline rail's first
+// marker ("Budget") and its takes, which are listed this far apart.
 const QPoint kSpeakersButton(862, 26);
 const QPoint kYouSpeakerField(980, 134);
-// The outline rail's first marker ("Budget") and its second take.
-const QPoint kOutlineBudget(805, 138);
-const QPoint kOutlineTake2(791, 267);
+const QString kParagraphText = QStringLiteral("paragraphBody");
+const QString kOutlineMarker = QStringLiteral("outlineRow");
+const QString kOutlineTake = QStringLiteral("takeRow");
+constexpr int kTakeRowSpacing = 6;
 
 void openFromSearch(ScreenProgram &program, const QString &scheme)
 {
@@ -61,11 +62,14 @@ TEST(TranscriptReadingProgram, TheBodyAndAParagraphsMenuAreReportedToAnalytics)
     ScreenProgram program(
         {QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.TranscriptReading")});
     program.seed([](ModelContext &context) { addReadingTranscript(context); });
+    program.markFirstFrames({kParagraphText, kOutlineMarker, kOutlineTake});
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("recording_redesign_marginalia_viewed")));
+    const QRect firstTake = program.placeOf(kOutlineTake);
+    ASSERT_FALSE(firstTake.isEmpty());
 
-    program.click(kFirstParagraph, Qt::RightButton);
+    program.clickOn(kParagraphText, Qt::RightButton);
     program.screenshot(QStringLiteral("transcript-program-paragraph-menu"));
     // Reassign Speaker, then Favourite.
     program.press(QStringLiteral("Down"));
@@ -76,10 +80,10 @@ TEST(TranscriptReadingProgram, TheBodyAndAParagraphsMenuAreReportedToAnalytics)
     program.screenshot(QStringLiteral("transcript-program-paragraph-favourite"));
 
     // The outline's rows scroll the body to their place; each tap is reported.
-    program.click(kOutlineTake2);
+    program.click(firstTake.center() + QPoint(0, firstTake.height() + kTakeRowSpacing)); // the second take
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Scroll to take"))) << program.log().toStdString();
     ASSERT_TRUE(analytics.waitFor(program, QStringLiteral("recording_redesign_outline_take_tapped")));
-    program.click(kOutlineBudget);
+    program.clickOn(kOutlineMarker);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Scroll to marker"))) << program.log().toStdString();
     ASSERT_TRUE(analytics.waitFor(program, QStringLiteral(R"(recording_redesign_outline_marker_tapped {"from_inline":false})")));
     program.screenshot(QStringLiteral("transcript-program-outline-marker"));

@@ -28,14 +28,11 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The tab strip's Translation and Video segments (the recording's video
-// makes six tabs), then positions in the tab measured from the program's
-// screenshots: the video transport's play button and the caption language
-// picker.
-const QPoint kTranslationChip = transcriptTab(TranscriptTabSegment::translation, 6);
-const QPoint kVideoChip = transcriptTab(TranscriptTabSegment::video, 6);
-const QPoint kPlayButton = inTabContent({264, -22});
-const QPoint kLanguagePicker = inTabContent({431, 16});
+// Positions in the Video tab measured from the program's screenshots (the
+// recording's video makes six tabs): the video transport's play button and
+// the caption language picker.
+const QPoint kPlayButton(264, -22);
+const QPoint kLanguagePicker(431, 16);
 
 const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
@@ -80,12 +77,16 @@ void playWithCaptions(bool dark)
     program.configure([&deepL](UserDefaults &defaults) {
         defaults.setValue(TranslationSettings::deepLFreeBaseURL, deepL.origin());
     });
+    program.markFirstFrames({kTabStripTrack});
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
     program.screenshot(QStringLiteral("transcript-video-tabs-program-") + scheme);
+    const QRect track = program.placeOf(kTabStripTrack);
+    ASSERT_FALSE(track.isEmpty());
+    const QPoint playButton = inTabContent(track, kPlayButton);
 
     // Showing the Translation tab translates into its target and stores the copy.
-    program.click(kTranslationChip);
+    program.click(transcriptTab(track, TranscriptTabSegment::translation, 6));
     const QString persisted = QStringLiteral("Persisted translation sibling for ");
     ASSERT_TRUE(program.waitForLog(persisted)) << program.log().toStdString();
     const QString log = program.log();
@@ -95,20 +96,20 @@ void playWithCaptions(bool dark)
     EXPECT_FALSE(deepL.translateRequests().isEmpty());
     program.screenshot(QStringLiteral("transcript-video-translated-program-") + scheme);
 
-    program.click(kVideoChip);
+    program.click(transcriptTab(track, TranscriptTabSegment::video, 6));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video loaded (60 s)"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("transcript-video-loaded-program-") + scheme);
 
-    program.click(kPlayButton);
+    program.click(playButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video playing"))) << program.log().toStdString();
     // The second segment (5–10 s): "Today we talk about the budget for the café."
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video playhead in segment 2"))) << program.log().toStdString();
-    program.click(kPlayButton);
+    program.click(playButton);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Video paused"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("transcript-video-caption-program-") + scheme);
 
     // The copy's language is the picker's second entry.
-    program.click(kLanguagePicker);
+    program.click(inTabContent(track, kLanguagePicker));
     program.press(QStringLiteral("Down"));
     program.press(QStringLiteral("Return"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Captions language ") + target)) << program.log().toStdString();
