@@ -3,12 +3,17 @@
 #include "Platform/Diarization/SpeakerDiarizer.h"
 #include "Platform/Diarization/VoiceActivityDetector.h"
 
+#include "Platform/Media/AudioDecoder.h"
+
 #include "TwoVoiceRecording.h"
+#include "support/HeldOutSpeech.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -26,7 +31,109 @@ int speakerAt(const std::vector<SpeakerTurn> &turns, double t)
     return -1;
 }
 
+// The speaker who holds most of [start, end), or -1.
+int speakerOver(const std::vector<SpeakerTurn> &turns, double start, double end)
+{
+    std::map<int, double> held;
+    for (const auto &turn : turns)
+        held[turn.speaker] += std::max(0.0, std::min(end, turn.endSeconds) - std::max(start, turn.startSeconds));
+    int best = -1;
+    for (const auto &[speaker, seconds] : held)
+        if (seconds > 0.0 && (best < 0 || seconds > held[best]))
+            best = speaker;
+    return best;
+}
+
 } // namespace
+
+// Natural voices (piper), a man's and a woman's or two women's, taking
+// turns of two held-out sentences with a short pause after each: every
+// sentence goes to the speaker of its voice, and one voice alone stays one
+// speaker. Their spectral envelopes differ less than a sentence's sounds
+// do, so they are told apart by pitch and by the dimensions that stay with
+// a voice.
+TEST(SpeakerDiarizer, TellsNaturalVoicesApartAndKeepsOneVoiceOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<QString> voices;
+    };
+    const std::vector<Case> cases{
+        {"a man and an American woman", {kPiperVoiceJohn, kPiperVoiceLjspeech}},
+        {"a British woman and a man", {kPiperVoiceCori, kPiperVoiceJohn}},
+        {"two women", {kPiperVoiceLjspeech, kPiperVoiceCori}},
+        {"one woman alone", {kPiperVoiceCori}},
+    };
+    constexpr int kTurns = 6;
+    constexpr int kSentencesPerTurn = 2;
+    TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<HeldOutUtterance> said;
+        std::vector<int> voiceOf;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            const int voice = turn % int(c.voices.size());
+            const QList<HeldOutUtterance> sentences =
+                heldOutSpeech(SpokenVoice::piper(c.voices[std::size_t(voice)]));
+            for (int k = 0; k < kSentencesPerTurn; ++k) {
+                said.append(sentences.value(turn * kSentencesPerTurn + k));
+                voiceOf.push_back(voice);
+            }
+        }
+        const QString wav = dir.filePath(QStringLiteral("%1.wav").arg(QString::fromLatin1(c.name)));
+        const auto spans = speakUtterancesToWav(said, wav, 0.5, std::vector<double>(std::size_t(said.size()), 0.8));
+        ASSERT_TRUE(spans.has_value());
+        const auto turns = SpeakerDiarizer().diarize(AudioDecoder::decodeAllFloat(wav, 16000));
+
+        std::set<int> speakers;
+        for (const auto &turn : turns)
+            speakers.insert(turn.speaker);
+        EXPECT_EQ(speakers.size(), c.voices.size());
+        std::map<int, int> speakerOfVoice;
+        for (std::size_t i = 0; i < spans->size(); ++i) {
+            const int speaker = speakerOver(turns, (*spans)[i].startSeconds, (*spans)[i].endSeconds);
+            const auto [known, first] = speakerOfVoice.try_emplace(voiceOf[i], speaker);
+            EXPECT_EQ(speaker, known->second) << "sentence " << i;
+        }
+        if (c.voices.size() == 2 && speakerOfVoice.size() == 2) {
+            EXPECT_NE(speakerOfVoice[0], speakerOfVoice[1]);
+        }
+    }
+}
+
+// Each frame's pitch: a voiced frame (a pulse train, as vocal folds make)
+// at its rate, from a low man's voice to a high woman's; noise and silence
+// unvoiced.
+TEST(MfccExtractor, FindsThePitchOfVoicedFramesOnly)
+{
+    const MfccExtractor mfcc;
+    const int rate = mfcc.config().sampleRate;
+    std::mt19937 random(5);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    for (const double hz : {85.0, 120.0, 210.0, 320.0}) {
+        SCOPED_TRACE(hz);
+        std::vector<float> voiced(static_cast<std::size_t>(rate));
+        for (std::size_t i = 0; i < voiced.size(); ++i) {
+            // A few harmonics with falling strength, and a little breath.
+            double x = 0.0;
+            for (int h = 1; h <= 6; ++h)
+                x += std::sin(2.0 * std::numbers::pi * hz * h * double(i) / rate) / h;
+            voiced[i] = float(0.2 * x) + 0.01f * noise(random);
+        }
+        const auto frames = mfcc.compute(voiced);
+        ASSERT_FALSE(frames.pitchHz.empty());
+        for (const float pitch : frames.pitchHz)
+            ASSERT_NEAR(pitch, hz, hz * 0.04);
+    }
+    std::vector<float> hiss(static_cast<std::size_t>(rate));
+    for (float &s : hiss)
+        s = noise(random);
+    for (const float pitch : mfcc.compute(hiss).pitchHz)
+        EXPECT_EQ(pitch, 0.0f);
+    for (const float pitch : mfcc.compute(std::vector<float>(static_cast<std::size_t>(rate), 0.0f)).pitchHz)
+        EXPECT_EQ(pitch, 0.0f);
+}
 
 TEST(SpeakerDiarizer, SeparatesTwoVoicesTakingTurnsAtTheJoins)
 {
@@ -206,6 +313,7 @@ TEST(MfccExtractor, BlockByBlockGivesTheFramesOfTheWhole)
         EXPECT_EQ(frames.dimension, whole.dimension);
         EXPECT_EQ(frames.energyDb, whole.energyDb);
         EXPECT_EQ(frames.cepstra, whole.cepstra);
+        EXPECT_EQ(frames.pitchHz, whole.pitchHz);
         EXPECT_LT(pending.size(), std::size_t(mfcc.config().frameLength)) << "only an unfinished frame is carried";
     }
 }

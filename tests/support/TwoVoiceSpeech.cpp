@@ -8,10 +8,10 @@ namespace Corvane::Testing {
 
 namespace {
 
-// Two trained voices far apart in pitch and timbre, each at an even pace.
+// A man's voice and a woman's, far apart in pitch and timbre.
 const std::array<SpokenVoice, 2> kVoices{
-    SpokenVoice{QStringLiteral("en-us+m3"), 150, 30},
-    SpokenVoice{QStringLiteral("en-us+f4"), 160, 70},
+    SpokenVoice::piper(kPiperVoiceJohn),
+    SpokenVoice::piper(kPiperVoiceLjspeech),
 };
 
 } // namespace
@@ -46,7 +46,7 @@ TwoVoiceSpeech speakTwoVoices(const QString &wavPath, const TwoVoiceLayout &layo
 {
     TwoVoiceSpeech speech;
     speech.voices = kVoices;
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
+    const QList<HeldOutUtterance> heldOut = heldOutSpeech(kVoices[0]);
     const int sentences = layout.turns * layout.sentencesPerTurn;
     if (layout.firstRow < 0 || layout.firstRow + sentences > heldOut.size()) {
         ADD_FAILURE() << "the held-out set has " << heldOut.size() << " sentences, not rows " << layout.firstRow

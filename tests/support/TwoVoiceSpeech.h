@@ -1,23 +1,19 @@
 #pragma once
 
 // Two people taking turns, for proofs that the words of each end up under a
-// speaker of their own: held-out sentences of the trained test model (never
-// in its training) spoken by two espeak-ng voices that differ as two people
-// do (a low man's voice and a high woman's), turn about, with a long pause
-// after every sentence, into one 16 kHz WAV file.
+// speaker of their own: held-out sentences (support/HeldOutSpeech.h) spoken
+// by two piper voices, a man's and a woman's, turn about, with a pause after
+// every sentence, into one 16 kHz WAV file.
 //
 //   const TwoVoiceSpeech speech = speakTwoVoices(dir.filePath("call.wav"));
 //   ... transcribe and diarize speech.file ...
 //   const VoiceAttribution credited = attributeToVoices(speech, heardBySpeaker);
 //   EXPECT_GE(credited.share(), 0.9) << credited.summary().toStdString();
 //
-// The layout suits the trained model and the diarizer: the model reads one
-// sentence in a recognition window well and several poorly, so a pause of
-// about 29 s after each sentence gives every sentence a 30 s window of its
-// own; the diarizer keeps a voice it heard for a single short sentence with
-// the other, so each turn holds two sentences.
+// Each turn holds two sentences, as a person says a few things before the
+// other answers.
 
-#include "support/TrainedSpeechModel.h"
+#include "support/HeldOutSpeech.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,13 +47,18 @@ struct TwoVoiceSpeech
     std::vector<int> voiceOfWords() const;
 };
 
+// How far the words recognised in a TwoVoiceSpeech file may be from what
+// was said: the real tiny model reads the two voices' held-out sentences at
+// a few words in a hundred, so a lost turn (a quarter of the words) or a
+// turn read twice fails.
+constexpr double kTwoVoicesErrorLimit = 0.1;
+
 struct TwoVoiceLayout
 {
     int turns = 4;
     int sentencesPerTurn = 2;
-    double pauseSeconds = 29.0; // after every sentence
-    // The held-out sentences used, from this row on (rows below 120 are the
-    // sentences; the rest repeat them in the unheard voice).
+    double pauseSeconds = 1.5; // after every sentence
+    // The held-out sentences used, from this one on.
     int firstRow = 0;
 };
 

@@ -111,6 +111,7 @@ std::size_t MfccExtractor::appendFrames(Frames &out, std::span<const float> samp
     const std::size_t first = out.frameCount();
     out.cepstra.resize((first + count) * std::size_t(out.dimension));
     out.energyDb.resize(first + count);
+    out.pitchHz.resize(first + count);
 
     std::vector<std::complex<float>> buffer(std::size_t(m_config.fftSize));
     std::vector<float> logMel(std::size_t(m_config.melBands));
@@ -120,6 +121,7 @@ std::size_t MfccExtractor::appendFrames(Frames &out, std::span<const float> samp
         for (int i = 0; i < m_config.frameLength; ++i)
             energy += double(x[i]) * x[i];
         out.energyDb[first + f] = float(10.0 * std::log10(energy / m_config.frameLength + 1e-12));
+        out.pitchHz[first + f] = framePitch(x);
 
         std::fill(buffer.begin(), buffer.end(), std::complex<float>());
         float previous = 0.0f;
@@ -145,6 +147,55 @@ std::size_t MfccExtractor::appendFrames(Frames &out, std::span<const float> samp
     }
     // The next frame starts here.
     return count * std::size_t(m_config.hopLength);
+}
+
+float MfccExtractor::framePitch(const float *x) const
+{
+    // Speaking pitch lies far below 4 kHz: the frame is halved in rate
+    // (pairs averaged), which quarters the work of the correlation.
+    const int n = m_config.frameLength / 2;
+    const double rate = m_config.sampleRate / 2.0;
+    std::vector<double> y(static_cast<std::size_t>(n));
+    double mean = 0.0;
+    for (int i = 0; i < n; ++i) {
+        y[std::size_t(i)] = 0.5 * (double(x[2 * i]) + double(x[2 * i + 1]));
+        mean += y[std::size_t(i)];
+    }
+    mean /= n;
+    // squares[i]: the energy of y[0..i).
+    std::vector<double> squares(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int i = 0; i < n; ++i) {
+        y[std::size_t(i)] -= mean;
+        squares[std::size_t(i) + 1] = squares[std::size_t(i)] + y[std::size_t(i)] * y[std::size_t(i)];
+    }
+    const int shortest = std::max(2, int(std::floor(rate / m_config.highestPitchHz)));
+    const int longest = std::min(n - n / 4, int(std::ceil(rate / m_config.lowestPitchHz)));
+    if (shortest >= longest || squares.back() <= 0.0)
+        return 0.0f;
+
+    // Normalised correlation of the frame with itself one candidate period
+    // later, over the part where the two overlap.
+    std::vector<double> correlation(static_cast<std::size_t>(longest) + 2, 0.0);
+    double best = 0.0;
+    for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
+        double sum = 0.0;
+        for (int i = 0; i + lag < n; ++i)
+            sum += y[std::size_t(i)] * y[std::size_t(i + lag)];
+        const double energies = squares[std::size_t(n - lag)] * (squares.back() - squares[std::size_t(lag)]);
+        correlation[std::size_t(lag)] = energies > 0.0 ? sum / std::sqrt(energies) : 0.0;
+        if (lag >= shortest && lag <= longest)
+            best = std::max(best, correlation[std::size_t(lag)]);
+    }
+    if (best < m_config.voicedCorrelation)
+        return 0.0f;
+    // A voice repeats at twice its period nearly as well as at its period:
+    // the shortest peak close to the best is the period.
+    for (int lag = shortest; lag <= longest; ++lag) {
+        const double r = correlation[std::size_t(lag)];
+        if (r >= 0.85 * best && r >= correlation[std::size_t(lag - 1)] && r >= correlation[std::size_t(lag + 1)])
+            return float(rate / lag);
+    }
+    return 0.0f;
 }
 
 } // namespace Corvane

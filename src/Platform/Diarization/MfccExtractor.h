@@ -17,11 +17,20 @@ struct MfccConfig
     double lowHz = 60.0;
     double highHz = 7600.0;
     double preEmphasis = 0.97;
+    // The voice's pitch is looked for between these: below a low man's and
+    // above a high woman's speaking voice.
+    double lowestPitchHz = 70.0;
+    double highestPitchHz = 400.0;
+    // A frame is voiced when its signal repeats at the pitch period with at
+    // least this normalised correlation.
+    double voicedCorrelation = 0.6;
 };
 
 // Mel-frequency cepstral coefficients over short overlapping frames, the
-// usual compact description of a voice's spectral envelope. Frame log-energy
-// is kept apart from the cepstrum so that loudness never decides who speaks.
+// usual compact description of a voice's spectral envelope, and each frame's
+// pitch, which the envelope leaves out: two voices can shape their vowels
+// alike and still be a man's and a woman's. Frame log-energy is kept apart
+// from the cepstrum so that loudness never decides who speaks.
 class MfccExtractor
 {
 public:
@@ -32,6 +41,7 @@ public:
         int dimension = 0;
         std::vector<float> cepstra;  // frameCount × dimension, row-major
         std::vector<float> energyDb; // one per frame
+        std::vector<float> pitchHz;  // one per frame; 0 where the frame is not voiced
         std::size_t frameCount() const { return energyDb.size(); }
         const float *frame(std::size_t i) const { return cepstra.data() + i * dimension; }
     };
@@ -51,6 +61,8 @@ public:
 private:
     // Appends the frames that fit in `samples`; returns where the next starts.
     std::size_t appendFrames(Frames &out, std::span<const float> samples) const;
+    // The pitch of one frame of frameLength samples, or 0 when it is not voiced.
+    float framePitch(const float *x) const;
 
     Config m_config;
     std::vector<float> m_window;

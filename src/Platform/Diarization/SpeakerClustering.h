@@ -9,8 +9,13 @@ struct SpeakerClusteringConfig
     // Merging stops once the cheapest merge costs more than costRatio times
     // the spread expected between two windows of one voice, and also more
     // than perWindowRatio times that spread per window of the merged group.
+    // With the diarizer's features (each dimension scaled to its spread
+    // between neighbours, pitch among them), merges within minutes of one
+    // natural or synthetic voice cost up to about 0.25 of that spread per
+    // window, and the merge of two voices, a man's and a woman's or two
+    // women's, 0.32 or more.
     double costRatio = 10.0;
-    double perWindowRatio = 0.6;
+    double perWindowRatio = 0.28;
     double minimumScale = 1e-9;
 };
 

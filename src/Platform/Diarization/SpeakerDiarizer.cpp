@@ -10,6 +10,24 @@ namespace Corvane {
 
 namespace {
 
+// Fewer voiced frames than this (a tenth of a second) say little about a
+// window's pitch.
+constexpr std::size_t kFewestVoicedFrames = 10;
+
+double semitones(float hz)
+{
+    return 12.0 * std::log2(double(hz) / 100.0);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const std::size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(mid), values.end());
+    return values[mid];
+}
+
 struct Window
 {
     int first = 0;
@@ -35,27 +53,70 @@ struct Gaussian
     }
 };
 
-std::vector<double> windowFeature(const MfccExtractor::Frames &frames, int first, int end)
+// The window's voice: the mean and spread of its cepstra, and its median
+// pitch (in semitones) over the frames that are voiced; `fallbackPitch` for a
+// window with too few of them to tell.
+std::vector<double> windowFeature(const MfccExtractor::Frames &frames, int first, int end, double fallbackPitch)
 {
     const int dim = frames.dimension;
     std::vector<double> mean(std::size_t(dim), 0.0), sq(std::size_t(dim), 0.0);
     const int n = std::max(1, end - first);
+    std::vector<double> pitches;
     for (int f = first; f < end; ++f) {
         const float *x = frames.frame(std::size_t(f));
         for (int i = 0; i < dim; ++i) {
             mean[std::size_t(i)] += x[i];
             sq[std::size_t(i)] += double(x[i]) * x[i];
         }
+        if (frames.pitchHz[std::size_t(f)] > 0.0f)
+            pitches.push_back(semitones(frames.pitchHz[std::size_t(f)]));
     }
     std::vector<double> feature;
-    feature.reserve(std::size_t(2 * dim));
+    feature.reserve(std::size_t(2 * dim + 1));
     for (int i = 0; i < dim; ++i)
         feature.push_back(mean[std::size_t(i)] / n);
     for (int i = 0; i < dim; ++i) {
         const double m = mean[std::size_t(i)] / n;
         feature.push_back(std::sqrt(std::max(0.0, sq[std::size_t(i)] / n - m * m)));
     }
+    feature.push_back(pitches.size() >= kFewestVoicedFrames ? median(pitches) : fallbackPitch);
     return feature;
+}
+
+// The features are in units of their own (cepstra, their spread, semitones)
+// and vary by what is said by very different amounts: the first cepstrum
+// swings with every vowel and fricative alike in any voice, while pitch and
+// the middle of the envelope stay with the voice. Each dimension is divided
+// by how far it moves between neighbouring windows (mostly one voice: the
+// median ignores the few neighbours that straddle a change), so every one
+// varies alike within a voice and a dimension counts by how well it tells
+// voices apart.
+void scaleByNeighbourSpread(std::vector<std::vector<double>> &features)
+{
+    if (features.size() < 2)
+        return;
+    const std::size_t dims = features.front().size();
+    for (std::size_t d = 0; d < dims; ++d) {
+        std::vector<double> steps;
+        steps.reserve(features.size() - 1);
+        double sum = 0.0, squares = 0.0;
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            sum += features[i][d];
+            squares += features[i][d] * features[i][d];
+            if (i + 1 < features.size()) {
+                const double step = features[i + 1][d] - features[i][d];
+                steps.push_back(0.5 * step * step);
+            }
+        }
+        const double count = double(features.size());
+        const double variance = std::max(0.0, squares / count - (sum / count) * (sum / count));
+        // A dimension that barely moves between neighbours (a pitch that most
+        // windows take from the fallback) must not be blown up into noise.
+        const double spread = std::max({median(steps), 1e-3 * variance, 1e-12});
+        const double scale = 1.0 / std::sqrt(spread);
+        for (auto &feature : features)
+            feature[d] *= scale;
+    }
 }
 
 Gaussian fitGaussian(const MfccExtractor::Frames &frames, const std::vector<Window> &windows, int label)
@@ -123,10 +184,19 @@ std::vector<SpeakerTurn> SpeakerDiarizer::diarize(const MfccExtractor::Frames &f
             windows.push_back({first, end, int(r), 0});
         }
     }
+    // The pitch a window with too little voicing is given: the recording's
+    // own, so that it pulls towards neither voice.
+    std::vector<double> voiced;
+    for (const auto &region : regions)
+        for (int f = region.firstFrame; f < region.endFrame; ++f)
+            if (frames.pitchHz[std::size_t(f)] > 0.0f)
+                voiced.push_back(semitones(frames.pitchHz[std::size_t(f)]));
+    const double fallbackPitch = median(std::move(voiced));
     std::vector<std::vector<double>> features;
     features.reserve(windows.size());
     for (const Window &w : windows)
-        features.push_back(windowFeature(frames, w.first, w.end));
+        features.push_back(windowFeature(frames, w.first, w.end, fallbackPitch));
+    scaleByNeighbourSpread(features);
     checkCancelled();
 
     const std::vector<int> labels = m_clustering.cluster(features);

@@ -267,8 +267,8 @@ namespace {
 // Scripted speech for the endpointing proofs: each word is a 0.35 s tone
 // whose pitch names it ("w0", "w1", … by its place in the script), words of
 // a phrase 0.25 s apart. The scripted decoder reads the words back from
-// the window's audio, one segment per word as the trained test model
-// writes them, so the proofs see exactly which windows were decoded.
+// the window's audio, one segment per word, so the proofs see exactly
+// which windows were decoded.
 constexpr double kWordSeconds = 0.35;
 constexpr double kGapSeconds = 0.25;
 constexpr int kPitches = 20;

@@ -12,7 +12,6 @@
 #include "support/Screens/GuiStallRecords.h"
 #include "support/SpeechTestModel.h"
 #include "support/TestDisplay.h"
-#include "support/TrainedSpeechModel.h"
 #include "support/WhisperTestModel.h"
 
 #include <QDBusConnection>
@@ -245,11 +244,6 @@ bool ScreenProgram::installRealSpeechModel()
 {
     return installSpeechModel(
         [](const QString &parent, const QString &variant) { return makeSpeechTestModelFolder(parent, variant); });
-}
-
-bool ScreenProgram::installTrainedSpeechModel()
-{
-    return installSpeechModel(makeTrainedSpeechModelFolder);
 }
 
 bool ScreenProgram::installSpeechModel(QString (*makeFolder)(const QString &parent, const QString &variant))

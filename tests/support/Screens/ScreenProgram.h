@@ -61,10 +61,6 @@ public:
     // The same with the real tiny English model (support/SpeechTestModel.h),
     // for proofs that check what was recognised.
     [[nodiscard]] bool installRealSpeechModel();
-    // The same with the trained test model, which writes the words of its
-    // closed vocabulary (support/TrainedSpeechModel.h), for proofs that check
-    // what was recognised.
-    [[nodiscard]] bool installTrainedSpeechModel();
     // Writes settings before it starts (onboarding is done already).
     void configure(const std::function<void(UserDefaults &)> &write);
     // Its log writes private values (such as recognised words) as they are,

@@ -6,7 +6,7 @@
 // file with the same model (the yardstick each path is measured against),
 // and how far a path may be from that.
 //
-//   const SpokenSentences speech = speakSentences(dir, "memo", {6, 8});
+//   const SpokenSentences speech = speakHeldOutSentences(dir, "memo", {6, 8});
 //   pulse->playAndWait(speech.file, microphone->feedSinkName);
 //   const QString shown = loggedWords(program.log(), kLiveLine);
 //   const WordErrorRate batch = WordErrorRate::of(speech.text(), batchWords(speech.file));
@@ -22,7 +22,6 @@
 #include "support/SpeechTestModel.h"
 #include "support/Screens/ScreenProgram.h"
 #include "support/TempDir.h"
-#include "support/TrainedSpeechModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QRegularExpression>
@@ -73,13 +72,6 @@ inline SpokenSentences speakSentencesOf(const QList<HeldOutUtterance> &all, cons
 inline SpokenSentences speakHeldOutSentences(const TempDir &dir, const QString &name, const QList<int> &rows)
 {
     return speakSentencesOf(heldOutSpeech(), dir, name, rows);
-}
-
-// The trained test model's held-out sentences (places in its
-// heldOutUtterances()), for proofs still made with that model.
-inline SpokenSentences speakSentences(const TempDir &dir, const QString &name, const QList<int> &rows)
-{
-    return speakSentencesOf(heldOutUtterances(), dir, name, rows);
 }
 
 // What the batch engine writes for `file` with the test model, decoded as
@@ -148,12 +140,6 @@ inline double storedErrorLimit(const WordErrorRate &batch)
 {
     return batch.rate() + 2.0 / std::max(1, batch.referenceWords) + 0.02;
 }
-
-// How far the words a live screen shows may be from what was said with the
-// trained test model (installTrainedStreamingModel): it writes held-out
-// speech of its closed vocabulary at 16-22 % word error rate on a busy
-// machine, and a single sentence it misreads costs a third of its words.
-constexpr double kLiveErrorLimit = 0.4;
 
 // How much silence each run of the live engine had heard after the last
 // audio it decoded, as of the start of its latest window, by its debug

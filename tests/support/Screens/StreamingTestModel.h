@@ -12,7 +12,6 @@
 #include "Transcription/SpeechModels/LiveCaptionsSettings.h"
 
 #include "support/SpeechTestModel.h"
-#include "support/TrainedSpeechModel.h"
 #include "support/WhisperTestModel.h"
 #include "support/Screens/ScreenProgram.h"
 
@@ -34,25 +33,6 @@ namespace Corvane::Testing {
     });
     program.configure([](UserDefaults &defaults) {
         defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny"));
-    });
-    return true;
-}
-
-// The trained speech model (it writes the words of its closed vocabulary)
-// installed the same way, as the English-only variant "tiny.en", for proofs
-// that check the words a screen shows.
-[[nodiscard]] inline bool installTrainedStreamingModel(ScreenProgram &program)
-{
-    if (makeTrainedSpeechModelFolder(program.dataFolder() + QStringLiteral("/Models"), QStringLiteral("tiny.en"))
-            .isEmpty())
-        return false;
-    program.seed([](ModelContext &context) {
-        context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("tiny.en"),
-                                            QStringLiteral("Tiny (English)"), 75, QDateTime::currentDateTimeUtc(),
-                                            QStringLiteral("tiny.en"), std::nullopt, true));
-    });
-    program.configure([](UserDefaults &defaults) {
-        defaults.setValue(LiveCaptionsSettings::streamingModel, QStringLiteral("tiny.en"));
     });
     return true;
 }

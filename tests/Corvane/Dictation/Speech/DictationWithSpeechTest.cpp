@@ -1,10 +1,9 @@
-// One take through every real part: espeak-ng speech played into a
-// PulseAudio virtual microphone, the microphone recorder, the on-device
-// engine with the trained test model, the
-// pipeline's store, the X11 paste into another process's text field, and
-// the dictation history that lists the take.
-// The trained test model writes the words it hears, so what arrives in the
-// field is checked word by word against what was said.
+// One take through every real part: a piper voice played into a PulseAudio
+// virtual microphone, the microphone recorder, the on-device engine with
+// the real tiny model, the pipeline's store, the X11 paste into another
+// process's text field, and the dictation history that lists the take.
+// What arrives in the field is checked by word error rate against what was
+// said, beside the batch engine's reading of the same file.
 
 #include "Corvane/Dictation/FrontmostTarget.h"
 #include "Corvane/Dictation/HotkeyServiceCoordinator.h"
@@ -20,12 +19,16 @@
 #include "Platform/Input/X11WindowFocus.h"
 #include "Recording/MicrophoneRecorder.h"
 #include "Recording/RecordingSettings.h"
+#include "Platform/Speech/SpeechFileTranscriber.h"
+#include "Platform/Speech/SpeechPipeline.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/TextTargetWindow.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/HeldOutSpeech.h"
+#include "support/SpeechResultText.h"
+#include "support/SpeechTestModel.h"
 #include "support/WordErrorRate.h"
 
 #include <QDeadlineTimer>
@@ -43,6 +46,21 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds time
     return waitUntil(done, timeout);
 }
 
+// What the batch engine writes for the file itself: the take is the same
+// speech through the audio server, so it may differ by a word or two from
+// this, not by a sentence.
+WordErrorRate batchReadingOf(const QString &reference, const QString &file)
+{
+    SpeechPipelineConfig config;
+    config.modelFile = speechTestModelFile();
+    if (config.modelFile.isEmpty())
+        return WordErrorRate::of(reference, {});
+    const auto pipeline = SpeechPipeline::loadBlocking(config);
+    return WordErrorRate::of(reference, speechResultText(SpeechFileTranscriber::transcribe(
+                                            *pipeline, file, LocalWhisperTranscriptionEngine::decodingOptions(
+                                                                 QStringLiteral("en"), {}))));
+}
+
 } // namespace
 
 TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
@@ -50,7 +68,7 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     if (!X11Display::isDisplayAvailable())
         GTEST_SKIP() << "no desktop session on the display";
     if (!speechToolsAvailable(true))
-        GTEST_SKIP() << "espeak-ng and sox are needed";
+        GTEST_SKIP() << "sox is needed";
     CORVANE_REQUIRE_PULSE(pulse);
     const auto microphone = pulse->addMicrophone(QStringLiteral("dictation-mic"));
     ASSERT_TRUE(microphone);
@@ -59,24 +77,20 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
 
     PipelineHarness h;
     h.defaults->setValue(RecordingSettings::inputDevice, microphone->sourceName);
-    // A sentence the model never trained on, as one take says it. (One
-    // sentence: the test model reads a window of several sentences poorly.)
-    // Ten words that the model reads right through the microphone wherever
-    // the take's lead-in puts them; one word misheard (10 %) still passes.
-    // (Some sentences it reads right from a file are misread through the
-    // microphone when the speech starts a tenth of a second later or
-    // earlier in the take.)
-    const QList<HeldOutUtterance> heldOut = heldOutUtterances();
-    ASSERT_GE(heldOut.size(), 240);
-    const QList<HeldOutUtterance> said{heldOut[62]};
-    const QString reference = said[0].text;
+    // A held-out sentence, as one take says it.
+    const HeldOutUtterance sentence = heldOutSpeech().value(62);
+    ASSERT_FALSE(sentence.text.isEmpty());
+    const QList<HeldOutUtterance> said{sentence};
+    const QString reference = sentence.text;
     const QString speech = h.dir.filePath(QStringLiteral("speech.wav"));
     // A second of quiet after it, as a speaker stops before letting go of
     // the key: what is still on its way to the recorder when playback ends
     // is that quiet, not the last word.
     ASSERT_TRUE(speakUtterancesToWav(said, speech, 0.4, {1.0}));
+    const WordErrorRate batch = batchReadingOf(reference, speech);
+    const double limit = batch.rate() + 2.0 / std::max(1, batch.referenceWords) + 0.02;
     const QString models = h.dir.filePath(QStringLiteral("Models"));
-    const QString folder = makeTrainedSpeechModelFolder(models);
+    const QString folder = makeSpeechTestModelFolder(models);
     ASSERT_FALSE(folder.isEmpty());
     auto engine =
         std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder), QStringLiteral("tiny.en"));
@@ -127,8 +141,9 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     EXPECT_TRUE(spinUntil([&] { return !target.text().trimmed().isEmpty(); }, 10s)) << "nothing was pasted";
     const QString delivered = target.text();
     const WordErrorRate wer = WordErrorRate::of(reference, delivered);
-    std::printf("dictation %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, delivered)));
-    EXPECT_LE(wer.rate(), 0.10) << WordErrorRate::alignment(reference, delivered).toStdString();
+    std::printf("dictation %s, batch %s: %s\n", qPrintable(wer.summary()), qPrintable(batch.summary()),
+                qPrintable(WordErrorRate::alignment(reference, delivered)));
+    EXPECT_LE(wer.rate(), limit) << WordErrorRate::alignment(reference, delivered).toStdString();
     runTask(coordinator.stop());
 
     // The dictation history lists the take, its preview the words heard.
@@ -136,6 +151,6 @@ TEST(DictationWithSpeech, ASpokenTakeIsTranscribedStoredAndTypedIntoTheTarget)
     ASSERT_TRUE(spinUntil([&] { return history.dictations()->count() == 1; }, 10s))
         << history.dictations()->count() << " dictations listed";
     const QString preview = history.dictations()->value(0, "preview").toString();
-    EXPECT_LE(WordErrorRate::of(reference, preview).rate(), 0.10)
+    EXPECT_LE(WordErrorRate::of(reference, preview).rate(), limit)
         << WordErrorRate::alignment(reference, preview).toStdString();
 }

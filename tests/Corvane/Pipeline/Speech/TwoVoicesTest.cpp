@@ -1,14 +1,14 @@
 // Two people taking turns in one file, through the parts the app imports a
-// file with: the on-device engine with the trained test model, the on-device
+// file with: the on-device engine with the real tiny model, the on-device
 // diarizer, the pipeline's speaker attribution and a real store file. The
-// trained model writes the words it hears, so who each recognised word is
+// model writes the words it hears, so who each recognised word is
 // stored under can be checked against who said it.
 
 #include "Corvane/Pipeline/PipelineHarness.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "Transcription/Selection/DiarizationEngineSelector.h"
 #include "support/RunTask.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/SpeechTestModel.h"
 #include "support/TwoVoiceSpeech.h"
 #include "support/WordErrorRate.h"
 
@@ -48,7 +48,11 @@ Imported import()
         imported.failure = QStringLiteral("the two voices could not be spoken");
         return imported;
     }
-    const QString folder = makeTrainedSpeechModelFolder(h.dir.filePath(QStringLiteral("Models")));
+    const QString folder = makeSpeechTestModelFolder(h.dir.filePath(QStringLiteral("Models")));
+    if (folder.isEmpty()) {
+        imported.failure = QStringLiteral("the speech test model could not be installed");
+        return imported;
+    }
     auto engine = std::make_shared<LocalWhisperTranscriptionEngine>(QUrl::fromLocalFile(folder),
                                                                     QStringLiteral("tiny.en"));
     auto services = h.services(engine);
@@ -78,17 +82,11 @@ Imported import()
 class TwoVoices : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (speechToolsAvailable(true))
-            shared = std::make_unique<Imported>(import());
-    }
+    static void SetUpTestSuite() { shared = std::make_unique<Imported>(import()); }
     static void TearDownTestSuite() { shared.reset(); }
 
     void SetUp() override
     {
-        if (!shared)
-            GTEST_SKIP() << "espeak-ng and sox are needed";
         ASSERT_TRUE(shared->failure.isEmpty()) << shared->failure.toStdString();
     }
 
@@ -113,9 +111,9 @@ TEST_F(TwoVoices, TheWordsOfEachVoiceGoToItsOwnStoredSpeaker)
     const VoiceAttribution credited = attributeToVoices(speech, heard);
     std::printf("two voices: %s; %s\n%s\n", qPrintable(wer.summary()), qPrintable(credited.summary()),
                 qPrintable(WordErrorRate::alignment(speech.text(), recognised)));
-    // The words must be there to be credited: the model misreads a sentence
-    // now and then, never most of them.
-    EXPECT_LE(wer.rate(), 0.4) << wer.summary().toStdString();
+    // The words must be there to be credited: the tiny model reads these
+    // voices' held-out sentences within a few words in a hundred.
+    EXPECT_LE(wer.rate(), kTwoVoicesErrorLimit) << wer.summary().toStdString();
     EXPECT_TRUE(credited.separatesTheVoices()) << credited.summary().toStdString();
     EXPECT_GE(credited.share(), 0.9) << credited.summary().toStdString();
 }

@@ -5,8 +5,8 @@
 // its pages, a real chord pressed on the keyboard becomes the dictation key,
 // and Escape ends it, after which the application's own dictation key is
 // installed again (with the new chord). With the live model installed the
-// last page is the practice: the key held on the keyboard while espeak-ng
-// speaks into a virtual microphone is an attempt of the practice, not a
+// last page is the practice: the key held on the keyboard while speech
+// plays into a virtual microphone is an attempt of the practice, not a
 // dictation, until the wizard ends. Light and dark screenshots of every
 // page.
 #include "Corvane/App/AppSettings.h"
@@ -312,9 +312,10 @@ TEST(DictationSetupProgram, HoldingTheKeyOnThePracticePageIsAnAttemptNotADictati
     }
 }
 
-// The practice with the trained speech model: a held-out sentence spoken
-// while the key is held is a counted attempt, and the page shows its words
-// (the live engine's, so at the live limit) and counts them.
+// The practice with the real tiny model: a held-out sentence spoken while
+// the key is held is a counted attempt, and the page shows its words (the
+// live engine's, so within the live limit of the batch figure on the same
+// file) and counts them.
 TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWords)
 {
     CORVANE_REQUIRE_PULSE(pulse);
@@ -324,13 +325,14 @@ TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWor
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
-    const SpokenSentences speech = speakSentences(dir, QStringLiteral("practice"), {8});
+    const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("practice"), {8});
     ASSERT_FALSE(speech.file.isEmpty());
+    const WordErrorRate batch = batchErrorRate(speech);
     const int said = int(speech.text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
 
     const QString shots = QStringLiteral("dictation-setup-program-practice-speech-");
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.DictationSetup.TryItOut")});
-    ASSERT_TRUE(installTrainedStreamingModel(program));
+    ASSERT_TRUE(installSpeechTestStreamingModel(program));
     program.revealPrivateLog();
     configurePracticeKey(program);
     const QString wizard = openThePractice(program, shots, QStringLiteral("light"));
@@ -358,7 +360,7 @@ TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWor
     const WordErrorRate wer = WordErrorRate::of(speech.text(), words);
     std::printf("practice attempt: %s\n  %s\n", qPrintable(wer.summary()),
                 qPrintable(WordErrorRate::alignment(speech.text(), words)));
-    EXPECT_LE(wer.rate(), kLiveErrorLimit) << WordErrorRate::alignment(speech.text(), words).toStdString();
+    EXPECT_LE(wer.rate(), liveErrorLimit(batch)) << WordErrorRate::alignment(speech.text(), words).toStdString();
     EXPECT_EQ(attempt->words, int(words.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()))
         << "the count is of the words shown";
     program.screenshot(shots + QStringLiteral("after-light"), wizard);

@@ -13,7 +13,7 @@
 // with its title, a length within a second of the audio on disk (ffprobe; a
 // meeting's longer track), its marks and notes, and no audio file or sidecar
 // without a row. What the next start transcribes is checked transcribed: a
-// dictation cut off mid-take by its words (the trained model), app audio by
+// dictation cut off mid-take by its words (the real tiny model), app audio by
 // its transcript; a memo waits in the queue, a meeting for a model.
 //
 // Plus: a new-memo link arriving while a memo records leaves it recording,

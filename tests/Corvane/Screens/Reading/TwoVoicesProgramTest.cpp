@@ -1,5 +1,5 @@
-// Two people taking turns in a file opened with the real program: the
-// trained test model writes their words, the on-device diarizer separates
+// Two people taking turns in a file opened with the real program: the real
+// tiny model writes their words, the on-device diarizer separates
 // their voices, and the transcript page shows each turn as a paragraph under
 // its own speaker. The page's paragraphs are read back from its log (their
 // speakers and words revealed) and checked against who said what.
@@ -7,7 +7,7 @@
 #include "support/Screens/ScreenProgram.h"
 #include "support/Screens/StoredWords.h"
 #include "support/TempDir.h"
-#include "support/TrainedSpeechModel.h"
+#include "support/SpeechTestModel.h"
 #include "support/TwoVoiceSpeech.h"
 #include "support/WordErrorRate.h"
 
@@ -56,8 +56,6 @@ QString aStoredWord(const QString &dataFolder)
 
 TEST(TwoVoicesProgram, AnOpenedFileOfTwoVoicesShowsEachTurnUnderItsSpeaker)
 {
-    if (!speechToolsAvailable(true))
-        GTEST_SKIP() << "espeak-ng and sox are needed";
     TempDir files;
     const TwoVoiceSpeech speech = speakTwoVoices(files.filePath(QStringLiteral("Planning call.wav")));
     ASSERT_FALSE(speech.file.isEmpty());
@@ -65,7 +63,7 @@ TEST(TwoVoicesProgram, AnOpenedFileOfTwoVoicesShowsEachTurnUnderItsSpeaker)
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.AudioDropTarget"),
                            QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                            QStringLiteral("com.norrik.Corvane.TranscriptReading")});
-    ASSERT_TRUE(program.installTrainedSpeechModel());
+    ASSERT_TRUE(program.installRealSpeechModel());
     program.revealPrivateLog();
     ASSERT_TRUE(program.start({speech.file}));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("is transcribed"), std::chrono::seconds(180)))
@@ -91,8 +89,15 @@ TEST(TwoVoicesProgram, AnOpenedFileOfTwoVoicesShowsEachTurnUnderItsSpeaker)
         page << paragraph.speaker + QStringLiteral(": ") + paragraph.text;
         heard.emplace_back(paragraph.speaker, paragraph.text);
     }
+    QStringList shownText;
+    for (const auto &[speaker, text] : heard)
+        shownText << text;
+    const WordErrorRate wer = WordErrorRate::of(speech.text(), shownText.join(u' '));
     const VoiceAttribution credited = attributeToVoices(speech, heard);
-    std::printf("the page:\n%s\n%s\n", qPrintable(page.join(u'\n')), qPrintable(credited.summary()));
+    std::printf("the page:\n%s\n%s; %s\n", qPrintable(page.join(u'\n')), qPrintable(wer.summary()),
+                qPrintable(credited.summary()));
+    EXPECT_LE(wer.rate(), kTwoVoicesErrorLimit)
+        << WordErrorRate::alignment(speech.text(), shownText.join(u' ')).toStdString();
     // One paragraph per turn, the speakers alternating as the voices did.
     ASSERT_EQ(shown.size(), speech.turns.size()) << page.join(u'\n').toStdString();
     for (std::size_t turn = 0; turn < shown.size(); ++turn) {
