@@ -11,6 +11,7 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
+#include "support/GgmlBytes.h"
 #include "support/HttpTestServer.h"
 #include "support/ModelHubAnswer.h"
 #include "support/RunTask.h"
@@ -27,14 +28,6 @@ using namespace std::chrono_literals;
 using VM = LiveCaptionsPrereqWindowViewModel;
 
 namespace {
-
-QByteArray ggmlBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    const char magic[] = {0x6c, 0x6d, 0x67, 0x67}; // "ggml", little-endian
-    std::copy(std::begin(magic), std::end(magic), bytes.begin());
-    return bytes;
-}
 
 class LiveCaptionsPrereqScreenTest : public ::testing::Test
 {
