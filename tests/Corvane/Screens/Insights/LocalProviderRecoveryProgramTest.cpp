@@ -38,7 +38,7 @@ const QPoint doneButton(804, 477);
 // In the main window: the tab strip's Highlights chip, the provider menu
 // in the Highlights tab's footer and its second item (the stored provider;
 // the menu opens down to the window's bottom edge), and Regenerate.
-const QPoint highlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
+const QPoint recoveryHighlightsChip = transcriptTab(TranscriptTabSegment::highlights, 5);
 const QPoint providerMenuButton = inTabContent({306, -30});
 const QPoint storedProviderItem(330, -19);
 const QPoint regenerateButton = inTabContent({-360, -30});
@@ -93,7 +93,7 @@ void addThenLose(bool dark)
 
     // The transcript's Highlights tab asks that provider.
     ASSERT_TRUE(openReadingTranscriptFromSearch(program));
-    program.click(highlightsChip);
+    program.click(recoveryHighlightsChip);
     // The tab's controls are clicked once a frame on the screen shows it
     // (the page is busy making it for a while on a loaded machine).
     ASSERT_TRUE(program.waitForShown(QStringLiteral("highlightsTab")));

@@ -37,7 +37,7 @@ const QPoint kVideoChip = transcriptTab(TranscriptTabSegment::video, 6);
 const QPoint kPlayButton = inTabContent({264, -22});
 const QPoint kLanguagePicker = inTabContent({431, 16});
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
+const QStringList kTranscriptVideoCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
                               QStringLiteral("com.norrik.Corvane.TranscriptTranslation"),
                               QStringLiteral("com.norrik.Corvane.TranscriptVideo")};
@@ -68,7 +68,7 @@ void playWithCaptions(bool dark)
     SessionKeyringEntry key(CredentialKey::translationDeepL);
     key.write(QStringLiteral("k:fx"));
 
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kTranscriptVideoCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.seed([&video](ModelContext &context) {
