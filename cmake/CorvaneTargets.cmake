@@ -141,7 +141,11 @@ set(CORVANE_TEST_CODE_OPTIMIZATION "-Og" CACHE STRING "Optimisation option of th
 # tight edit-compile loop on one test file:
 # -DCORVANE_UNITY_BUILD_TESTS=OFF.
 option(CORVANE_UNITY_BUILD_TESTS "Compile the test code in batches (unity build)" ON)
-set(CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE 8 CACHE STRING "Test source files per batch of a unity build")
+# Sixteen files a batch: measured on two test programs and the test support
+# from no cache, the processor time was 399 s file by file, 158 s in batches
+# of eight and 120 s in batches of sixteen (the largest screen batch peaks at
+# 1.5 GB).
+set(CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE 16 CACHE STRING "Test source files per batch of a unity build")
 
 #   corvane_use_test_code_options(<target>)
 #       For a target of test code: the test code's optimisation, the test
