@@ -132,12 +132,45 @@ endfunction()
 # in every file). The code under test keeps the build type's level.
 set(CORVANE_TEST_CODE_OPTIMIZATION "-Og" CACHE STRING "Optimisation option of the test code")
 
+# Test code is also compiled in batches (a unity build): each batch is one
+# translation unit that includes several of a program's source files, so the
+# headers they share (gtest, QCoro, Qt, the fixtures) are read and their
+# templates instantiated once per batch instead of once per file. It is most
+# of what a clean build of the test programs costs. The files of a program
+# therefore keep their file-local helpers' names apart. Switch it off for a
+# tight edit-compile loop on one test file:
+# -DCORVANE_UNITY_BUILD_TESTS=OFF.
+option(CORVANE_UNITY_BUILD_TESTS "Compile the test code in batches (unity build)" ON)
+# Sixteen files a batch: measured on two test programs and the test support
+# from no cache, the processor time was 399 s file by file, 158 s in batches
+# of eight and 120 s in batches of sixteen (the largest screen batch peaks at
+# 1.5 GB).
+set(CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE 16 CACHE STRING "Test source files per batch of a unity build")
+
 #   corvane_use_test_code_options(<target>)
-#       For a target of test code: the test code's optimisation and the test
-#       programs' precompiled header.
+#       For a target of test code: the test code's optimisation, the test
+#       programs' precompiled header and the unity build.
 function(corvane_use_test_code_options target)
   target_compile_options(${target} PRIVATE ${CORVANE_TEST_CODE_OPTIMIZATION})
   _corvane_use_precompiled_headers(${target} corvane_pch_test)
+  if(CORVANE_UNITY_BUILD_TESTS)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE})
+    # GCC warns of a test class (TEST_F) whose fixture is file-local once the
+    # file is included rather than compiled: the warning is meant for headers
+    # read by several translation units, and each test file is still read by
+    # exactly one.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+#   corvane_skip_unity_build(<target> <files>...)
+#       Compiles <files> (paths from the calling folder) of test program
+#       <target> each on its own, outside the unity build's batches: for a
+#       file whose names cannot share a translation unit with its siblings'
+#       (say why where it is called).
+function(corvane_skip_unity_build target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 function(corvane_add_library name)

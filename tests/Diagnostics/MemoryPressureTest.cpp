@@ -7,6 +7,7 @@
 #include "Platform/Diagnostics/MemoryPressureReading.h"
 
 #include "support/LogCapture.h"
+#include "support/Pause.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,7 @@
 
 using namespace Corvane;
 using namespace std::chrono_literals;
+using Corvane::Testing::pause;
 using Corvane::Testing::LogCapture;
 using Corvane::Testing::runTask;
 using Corvane::Testing::TempDir;
@@ -40,12 +42,6 @@ QByteArray meminfo(qint64 availableKiB, qint64 totalKiB = 16'000'000)
 }
 
 using Severity = MemoryPressureReading::Severity;
-
-// Lets the event loop run for a while (polls, observation tasks).
-void pause(std::chrono::milliseconds duration)
-{
-    runTask(QCoro::sleepFor(duration));
-}
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Corvane::ExportTest {
 
 // A record from tests/fixtures/Export/<name>.json.
@@ -26,6 +28,12 @@ void runExport(const Exporter &exporter, const TranscriptExportDTO &record, cons
 // Switches the process's local time zone (each test case runs in its own
 // process, so nothing leaks into other cases).
 void setTimeZone(const char *zone);
+
+// A segment of one second from `start`.
+inline SegmentExportDTO seg(double start, const char *text, std::optional<QString> speaker = QStringLiteral("Ann"))
+{
+    return SegmentExportDTO{start, start + 1, QString::fromUtf8(text), std::move(speaker)};
+}
 
 // A string literal whole, NULs included (QString::fromUtf16 stops at the first).
 template<std::size_t N>

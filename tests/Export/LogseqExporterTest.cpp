@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace Corvane;
+using Corvane::ExportTest::seg;
 
 namespace {
 
@@ -12,11 +13,6 @@ TranscriptExportDTO record(QList<SegmentExportDTO> segments)
     TranscriptExportDTO r = ExportTest::fixture(QStringLiteral("empty"));
     r.segments = std::move(segments);
     return r;
-}
-
-SegmentExportDTO seg(double start, const char *text, std::optional<QString> speaker = QStringLiteral("Ann"))
-{
-    return SegmentExportDTO{start, start + 1, QString::fromUtf8(text), std::move(speaker)};
 }
 
 } // namespace

@@ -6,13 +6,9 @@
 #include <gtest/gtest.h>
 
 using namespace Corvane;
+using Corvane::ExportTest::seg;
 
 namespace {
-
-SegmentExportDTO seg(double start, const char *text, std::optional<QString> speaker)
-{
-    return SegmentExportDTO{start, start + 1, QString::fromUtf8(text), std::move(speaker)};
-}
 
 RoamBlock leaf(const char *text)
 {

@@ -8,6 +8,7 @@
 #include "Permissions/PermissionsSettings.h"
 
 #include "support/LogCapture.h"
+#include "support/Pause.h"
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
@@ -29,6 +30,7 @@
 
 using namespace Corvane;
 using namespace std::chrono_literals;
+using Corvane::Testing::pause;
 using Corvane::Testing::LogCapture;
 using Corvane::Testing::runTask;
 using Corvane::Testing::TempDir;
@@ -39,11 +41,6 @@ namespace {
 bool ci()
 {
     return Corvane::Testing::runningInCi();
-}
-
-void pause(std::chrono::milliseconds duration)
-{
-    runTask(QCoro::sleepFor(duration));
 }
 
 // The accessibility bus's status object, served by the test itself.

@@ -7,6 +7,7 @@
 #include "Platform/Http/HttpSession.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/TranslationLanguages.h"
 #include "support/TestUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const TranslationLanguage kGerman{QStringLiteral("de"), QStringLiteral("German")};
-const TranslationLanguage kEnglish = TranslationLanguage::english();
-const TranslationLanguage kFrench{QStringLiteral("fr"), QStringLiteral("French")};
 
 class FailingKeychain final : public KeychainCredentialStore
 {

@@ -1,5 +1,6 @@
 #include "Translation/FakeTranslationProvider.h"
 #include "support/RunTask.h"
+#include "support/TranslationLanguages.h"
 
 #include <QElapsedTimer>
 
@@ -11,10 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const TranslationLanguage kEnglish = TranslationLanguage::english();
 const TranslationLanguage kJapanese = TranslationLanguage::japanese();
-const TranslationLanguage kFrench{QStringLiteral("fr"), QStringLiteral("French")};
-const TranslationLanguage kGerman{QStringLiteral("de"), QStringLiteral("German")};
 
 } // namespace
 

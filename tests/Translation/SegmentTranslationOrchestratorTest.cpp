@@ -1,6 +1,7 @@
 #include "Translation/SegmentTranslationOrchestrator.h"
 #include "Translation/TranslationError.h"
 #include "support/RunTask.h"
+#include "support/TranslationLanguages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-const TranslationLanguage kEnglish = TranslationLanguage::english();
-const TranslationLanguage kGerman{QStringLiteral("de"), QStringLiteral("German")};
-const TranslationLanguage kFrench{QStringLiteral("fr"), QStringLiteral("French")};
 
 // Upper-cases its texts, answering `extra` translations more (or fewer).
 class ScriptedTranslator final : public BatchTextTranslator

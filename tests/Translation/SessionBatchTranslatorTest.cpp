@@ -9,6 +9,7 @@
 
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/TranslationLanguages.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,6 @@ using namespace Corvane::Testing;
 using Response = OnDeviceTranslationSession::Response;
 
 namespace {
-
-const TranslationLanguage english{QStringLiteral("en"), QStringLiteral("English")};
-const TranslationLanguage german{QStringLiteral("de"), QStringLiteral("German")};
 
 // Answers with the given identifiers, in the given order, each text upper-cased.
 class ScriptedSession final : public OnDeviceTranslationSession
@@ -56,7 +54,7 @@ private:
 
 SessionBatchTranslator translatorAnswering(QStringList order, int *sessions, bool fail = false)
 {
-    return SessionBatchTranslator(english, german, [order, sessions, fail](const auto &, const auto &) {
+    return SessionBatchTranslator(kEnglish, kGerman, [order, sessions, fail](const auto &, const auto &) {
         return std::unique_ptr<OnDeviceTranslationSession>(std::make_unique<ScriptedSession>(order, sessions, fail));
     });
 }
@@ -103,7 +101,7 @@ TEST(SessionBatchTranslator, AMissingAnswerOrAFailingEngineIsProviderUnavailable
 TEST(SessionBatchTranslator, TheSystemFactoryReportsTheMissingEngine)
 {
     SessionBatchTranslatorFactory factory;
-    const auto translator = runTask(factory.makeTranslator(english, german));
+    const auto translator = runTask(factory.makeTranslator(kEnglish, kGerman));
     ASSERT_TRUE(translator);
     const TranslationError error = errorOf(*translator, {"Hello"});
     EXPECT_EQ(error.code(), TranslationErrorCode::providerUnavailable);

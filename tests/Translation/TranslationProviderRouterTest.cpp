@@ -33,7 +33,7 @@ private:
     TranslationProviderKind m_kind;
 };
 
-class FailingKeychain final : public KeychainCredentialStore
+class NotFoundKeychain final : public KeychainCredentialStore
 {
 public:
     QCoro::Task<void> write(QString, CredentialKey) override { co_return; }
@@ -110,7 +110,7 @@ TEST(TranslationProviderRouterTest, DeepLSlotFollowsTheStoredKey)
     EXPECT_NE(router.provider(TranslationProviderKind::deepl), nullptr);
     EXPECT_GE(changes, 3);
 
-    TranslationProviderRouter failing(*defaults, std::make_shared<FailingKeychain>(), deepLFactory());
+    TranslationProviderRouter failing(*defaults, std::make_shared<NotFoundKeychain>(), deepLFactory());
     failing.setProvider(TranslationProviderKind::deepl, std::make_shared<KindProvider>(TranslationProviderKind::deepl));
     runTask(failing.refreshDeepLConfiguration());
     EXPECT_EQ(failing.provider(TranslationProviderKind::deepl), nullptr) << "a keychain failure empties the slot";

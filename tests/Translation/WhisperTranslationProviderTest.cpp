@@ -12,6 +12,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
+#include "support/TranslationLanguages.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "support/TestUserDefaults.h"
@@ -25,8 +26,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const TranslationLanguage kGerman{QStringLiteral("de"), QStringLiteral("German")};
-const TranslationLanguage kEnglish = TranslationLanguage::english();
 
 TranslationError translationError(QCoro::Task<QList<TranslatedSegment>> task)
 {

@@ -34,7 +34,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-namespace detail {
+namespace runTaskDetail {
 
 template<typename T>
 struct TaskOutcome
@@ -63,13 +63,13 @@ QCoro::Task<void> driveTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>>
         outcome->loop->quit();
 }
 
-} // namespace detail
+} // namespace runTaskDetail
 
 template<typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
 {
-    auto outcome = std::make_shared<detail::TaskOutcome<T>>();
-    auto driver = detail::driveTask<T>(std::move(task), outcome);
+    auto outcome = std::make_shared<runTaskDetail::TaskOutcome<T>>();
+    auto driver = runTaskDetail::driveTask<T>(std::move(task), outcome);
     if (!outcome->done) {
         QEventLoop loop;
         outcome->loop = &loop;
@@ -90,7 +90,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
         return std::move(*outcome->value);
 }
 
-namespace detail {
+namespace runTaskDetail {
 
 // Handles what is pending, or sleeps until something happens or `longest`
 // has passed. A wait built on this leaves the cores to the code under test
@@ -103,7 +103,7 @@ inline void processEventsOrSleep(std::chrono::milliseconds longest)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-} // namespace detail
+} // namespace runTaskDetail
 
 // Processes events until `condition` holds; false (without failing) on timeout.
 // An event wakes the wait at once; without one the condition is checked again
@@ -116,7 +116,7 @@ inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milli
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        detail::processEventsOrSleep(
+        runTaskDetail::processEventsOrSleep(
             std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration())));
         pause = std::min(pause * 2, std::chrono::milliseconds(25));
     }
@@ -128,7 +128,7 @@ inline void spinFor(std::chrono::milliseconds duration)
 {
     QDeadlineTimer deadline(duration);
     while (!deadline.hasExpired())
-        detail::processEventsOrSleep(
+        runTaskDetail::processEventsOrSleep(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
 }
 

@@ -60,7 +60,7 @@ void showAndDraw(QQuickWindow &window)
     }
 }
 
-struct Case
+struct FrameCase
 {
     const char *name;
     bool visibleAtFirst;
@@ -70,13 +70,13 @@ struct Case
     int lines;
 };
 
-class FirstFrameMarkTest : public ::testing::TestWithParam<Case>
+class FirstFrameMarkTest : public ::testing::TestWithParam<FrameCase>
 {
 };
 
 TEST_P(FirstFrameMarkTest, WritesOneLineOnceTheItemIsDrawn)
 {
-    const Case &c = GetParam();
+    const FrameCase &c = GetParam();
     LogCapture log(LogCapture::Reveal::everything);
     QQmlEngine engine;
     auto window = makeWindow(engine, c.visibleAtFirst);
@@ -104,10 +104,10 @@ TEST_P(FirstFrameMarkTest, WritesOneLineOnceTheItemIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstFrameMarkTest,
-                         ::testing::Values(Case{"VisibleFromTheStart", true, false, false, 1},
-                                           Case{"ShownAfterFramesWithoutIt", false, true, false, 1},
-                                           Case{"WindowClosedAndShownAgain", true, false, true, 2},
-                                           Case{"NeverShown", false, false, false, 0}),
-                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+                         ::testing::Values(FrameCase{"VisibleFromTheStart", true, false, false, 1},
+                                           FrameCase{"ShownAfterFramesWithoutIt", false, true, false, 1},
+                                           FrameCase{"WindowClosedAndShownAgain", true, false, true, 2},
+                                           FrameCase{"NeverShown", false, false, false, 0}),
+                         [](const ::testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.name); });
 
 } // namespace

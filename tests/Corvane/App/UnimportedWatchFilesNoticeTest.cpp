@@ -7,6 +7,7 @@
 #include "Platform/Notifications/DBusNotificationCenter.h"
 #include "support/NotificationTestServer.h"
 #include "support/RunTask.h"
+#include "support/TextTable.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ namespace {
 SpoolDrainReport::Unimported file(const QString &name, const QString &reason, bool retried = true)
 {
     return {QUrl::fromLocalFile(QStringLiteral("/home/u/Vault/source/") + name), reason, retried};
-}
-
-// The notices' texts come from the text table, as on the desktop.
-void installTextTable()
-{
-    static const bool installed = Corvane::installTranslations(*QCoreApplication::instance());
-    ASSERT_TRUE(installed);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Platform/Updates/UpdateAbortReporter.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
+#include "support/TextTable.h"
 #include "support/TestUserDefaults.h"
 
 #include <QCoreApplication>
@@ -59,13 +60,6 @@ struct Updates
     UpdateAbortReporter reporter{std::make_shared<DefaultErrorAnalytics>(analytics)};
     FakeNotificationCenter notifications;
 };
-
-// The notices' texts come from the text table, as on the desktop.
-void installTextTable()
-{
-    static const bool installed = Corvane::installTranslations(*QCoreApplication::instance());
-    ASSERT_TRUE(installed);
-}
 
 TEST(UpdateCheckScheduler, TheNextCheckFollowsTheSettings)
 {

@@ -24,7 +24,7 @@ namespace {
 const QString linkId = QStringLiteral("0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F");
 const QUuid uuid = QUuid::fromString(linkId);
 
-using Kind = UrlRoute::Kind;
+using RouteKind = UrlRoute::Kind;
 
 struct Parsed
 {
@@ -33,21 +33,21 @@ struct Parsed
 };
 
 const Parsed parsedLinks[] = {
-    {"corvane://transcribe?file=/tmp/a%20b.wav", {Kind::transcribe, QStringLiteral("/tmp/a b.wav"), {}, std::nullopt}},
-    {"corvane://search?q=stand%20up", {Kind::search, QStringLiteral("stand up"), {}, std::nullopt}},
+    {"corvane://transcribe?file=/tmp/a%20b.wav", {RouteKind::transcribe, QStringLiteral("/tmp/a b.wav"), {}, std::nullopt}},
+    {"corvane://search?q=stand%20up", {RouteKind::search, QStringLiteral("stand up"), {}, std::nullopt}},
     {"corvane://search?q=plan&respond=hits.json",
-     {Kind::search, QStringLiteral("plan"), {}, QStringLiteral("hits.json")}},
+     {RouteKind::search, QStringLiteral("plan"), {}, QStringLiteral("hits.json")}},
     // An empty respond item is no respond item: the search screen opens.
-    {"corvane://search?q=plan&respond=", {Kind::search, QStringLiteral("plan"), {}, std::nullopt}},
+    {"corvane://search?q=plan&respond=", {RouteKind::search, QStringLiteral("plan"), {}, std::nullopt}},
     // The first item of a name counts.
-    {"corvane://search?q=first&q=second", {Kind::search, QStringLiteral("first"), {}, std::nullopt}},
-    {"corvane://transcript/0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F", {Kind::openTranscript, {}, uuid, std::nullopt}},
-    {"corvane://transcript/0f5c3b4e-1d2a-4c3b-9e8f-7a6b5c4d3e2f/extra", {Kind::openTranscript, {}, uuid, std::nullopt}},
-    {"corvane://export?id=0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F", {Kind::exportTranscript, {}, uuid, std::nullopt}},
+    {"corvane://search?q=first&q=second", {RouteKind::search, QStringLiteral("first"), {}, std::nullopt}},
+    {"corvane://transcript/0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F", {RouteKind::openTranscript, {}, uuid, std::nullopt}},
+    {"corvane://transcript/0f5c3b4e-1d2a-4c3b-9e8f-7a6b5c4d3e2f/extra", {RouteKind::openTranscript, {}, uuid, std::nullopt}},
+    {"corvane://export?id=0F5C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F", {RouteKind::exportTranscript, {}, uuid, std::nullopt}},
     {"corvane://voice-memo/new?title=Standup%20notes",
-     {Kind::newVoiceMemo, QStringLiteral("Standup notes"), {}, std::nullopt}},
-    {"corvane://voice-memo/new", {Kind::newVoiceMemo, QString(), {}, std::nullopt}},
-    {"corvane://voice-memo/new?title=", {Kind::newVoiceMemo, QString(), {}, std::nullopt}},
+     {RouteKind::newVoiceMemo, QStringLiteral("Standup notes"), {}, std::nullopt}},
+    {"corvane://voice-memo/new", {RouteKind::newVoiceMemo, QString(), {}, std::nullopt}},
+    {"corvane://voice-memo/new?title=", {RouteKind::newVoiceMemo, QString(), {}, std::nullopt}},
 };
 
 struct Refused

@@ -24,7 +24,7 @@ namespace {
 using Event = TranscriptionEvent;
 
 // Counts the hook runs it sees, and when.
-class CountingHook final : public PostTranscribeHook
+class RecordingCountingHook final : public PostTranscribeHook
 {
 public:
     int runs = 0;
@@ -234,8 +234,8 @@ TEST(RecordingPipeline, AnEngineSelectorRefusalFailsTheRunWithWhatToFix)
 TEST(RecordingPipeline, TheFullPipelineStoresReportsAndHandsOn)
 {
     PipelineHarness h;
-    auto blocking = std::make_shared<CountingHook>();
-    auto detached = std::make_shared<CountingHook>();
+    auto blocking = std::make_shared<RecordingCountingHook>();
+    auto detached = std::make_shared<RecordingCountingHook>();
     h.chain = std::make_shared<PostTranscribeHookChain>(PostTranscribeHookChain::Hooks{blocking},
                                                         PostTranscribeHookChain::Hooks{detached});
     AppEventBus bus;
@@ -404,7 +404,7 @@ TEST(RecordingPipeline, ARecorderFailureIsReportedOnlyWithAFailureReporter)
 TEST(RecordingPipeline, AFailedSaveLeavesNothingHalfBuilt)
 {
     PipelineHarness h;
-    auto hook = std::make_shared<CountingHook>();
+    auto hook = std::make_shared<RecordingCountingHook>();
     h.chain = std::make_shared<PostTranscribeHookChain>(PostTranscribeHookChain::Hooks{hook},
                                                         PostTranscribeHookChain::Hooks{});
     const auto bookmarked = Recording::make();

@@ -42,9 +42,9 @@ public:
     MeetingToastViewModel *current = nullptr;
 };
 
-struct Harness
+struct ToastQueueHarness
 {
-    explicit Harness(std::chrono::milliseconds timeout = 1h, std::chrono::milliseconds leadIn = 60s)
+    explicit ToastQueueHarness(std::chrono::milliseconds timeout = 1h, std::chrono::milliseconds leadIn = 60s)
         : queue({launcher,
                  [this](qint64 seconds) -> QCoro::Task<void> {
                      extendedBy.push_back(seconds);
@@ -93,7 +93,7 @@ struct Harness
 
 TEST(MeetingToastQueue, OneAtATimeAndEveryExitShowsTheNext)
 {
-    Harness h;
+    ToastQueueHarness h;
     h.queue.presentStartToast(QStringLiteral("zoom-app"), std::nullopt, QStringLiteral("zoom"), std::nullopt, false);
     h.queue.presentStartToast(QStringLiteral("zoom-app"), QStringLiteral("Standup"), QStringLiteral("zoom"),
                               std::nullopt, false);
@@ -123,7 +123,7 @@ TEST(MeetingToastQueue, OneAtATimeAndEveryExitShowsTheNext)
 
 TEST(MeetingToastQueue, ALatePressDoesNothing)
 {
-    Harness h;
+    ToastQueueHarness h;
     h.queue.presentStartToast(QStringLiteral("a"), std::nullopt, QStringLiteral("meet"), std::nullopt, false);
     MeetingToastViewModel *first = h.host.current;
     h.queue.presentStartToast(QStringLiteral("b"), std::nullopt, QStringLiteral("meet"), std::nullopt, false);
@@ -144,7 +144,7 @@ TEST(MeetingToastQueue, CountdownLapsesOrStartsTheCapture)
     };
     for (const Row &row : {Row{"offer lapses", false, 0}, Row{"records by itself", true, 1}}) {
         SCOPED_TRACE(row.name);
-        Harness h(50ms);
+        ToastQueueHarness h(50ms);
         const QDateTime end = h.now.addSecs(1800);
         h.queue.presentStartToast(QStringLiteral("cal:1"), std::nullopt, QStringLiteral("my platform"), end,
                                   row.autoRecord);
@@ -175,7 +175,7 @@ TEST(MeetingToastQueue, EndingNoticeLeadInAndSkip)
     };
     for (const Row &row : cases) {
         SCOPED_TRACE(row.name);
-        Harness h;
+        ToastQueueHarness h;
         h.queue.scheduleEndToast(h.meeting(1), QStringLiteral("Review"), h.now.addMSecs(row.stopInMs));
         EXPECT_EQ(!h.queue.activeIdentifier().isEmpty(), row.shownAtOnce);
         EXPECT_EQ(h.queue.hasPendingEndPresentation(h.meeting(1)), row.delayed);
@@ -184,7 +184,7 @@ TEST(MeetingToastQueue, EndingNoticeLeadInAndSkip)
 
 TEST(MeetingToastQueue, RescheduledAndCancelledEndingNotices)
 {
-    Harness h(1h, 100ms);
+    ToastQueueHarness h(1h, 100ms);
     // Delayed by 1.2 s, then replaced by one delayed 1.3 s: only that one shows.
     h.queue.scheduleEndToast(h.meeting(1), QStringLiteral("First"), h.now.addMSecs(1'300));
     h.queue.scheduleEndToast(h.meeting(1), QStringLiteral("Second"), h.now.addMSecs(1'400));
@@ -208,7 +208,7 @@ TEST(MeetingToastQueue, RescheduledAndCancelledEndingNotices)
 
 TEST(MeetingToastQueue, AFailedCaptureStartIsOnlyLogged)
 {
-    Harness h;
+    ToastQueueHarness h;
     h.launcher.fail = true;
     h.queue.presentStartToast(QStringLiteral("a"), QStringLiteral("T"), QStringLiteral("zoom"), std::nullopt, false);
     h.queue.presentStartToast(QStringLiteral("b"), QStringLiteral("U"), QStringLiteral("zoom"), std::nullopt, false);

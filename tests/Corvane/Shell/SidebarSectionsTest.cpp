@@ -30,7 +30,7 @@
 
 using namespace Corvane;
 using namespace Corvane::Testing;
-using Kind = ActiveRecordingDescriptor::State::Kind;
+using RecordingKind = ActiveRecordingDescriptor::State::Kind;
 using Mode = ActiveRecordingDescriptor::Mode;
 
 namespace {

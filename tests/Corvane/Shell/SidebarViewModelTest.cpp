@@ -21,7 +21,7 @@ using Case = SidebarDestination::Case;
 
 namespace {
 
-QStringList column(const QAbstractItemModel &model, int role)
+QStringList sidebarColumn(const QAbstractItemModel &model, int role)
 {
     QStringList values;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -31,7 +31,7 @@ QStringList column(const QAbstractItemModel &model, int role)
 
 int rowOf(const QAbstractItemModel &model, const QString &destination)
 {
-    return column(model, SidebarNavListModel::DestinationRole).indexOf(destination);
+    return sidebarColumn(model, SidebarNavListModel::DestinationRole).indexOf(destination);
 }
 
 } // namespace
@@ -44,14 +44,14 @@ TEST(Sidebar, RowsInOrderWithSectionsAndLooks)
     const auto &items = *sidebar.navigationItems();
     QAbstractItemModelTester tester(sidebar.navigationItems(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    EXPECT_EQ(column(items, SidebarNavListModel::DestinationRole),
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::DestinationRole),
               (QStringList{"home", "queue", "transcriptions", "dictations", "search", "askVault", "recentlyDeleted"}));
-    EXPECT_EQ(column(items, SidebarNavListModel::SectionRole),
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::SectionRole),
               (QStringList{"primary", "primary", "history", "history", "history", "history", "history"}));
-    EXPECT_EQ(column(items, SidebarNavListModel::TitleIdRole)[2], QStringLiteral("sidebar.destination.transcriptions"));
-    EXPECT_EQ(column(items, SidebarNavListModel::IsDimRole),
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::TitleIdRole)[2], QStringLiteral("sidebar.destination.transcriptions"));
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::IsDimRole),
               (QStringList{"false", "false", "false", "false", "false", "false", "true"}));
-    EXPECT_EQ(column(items, SidebarNavListModel::IsSelectedRole)[0], QStringLiteral("true"));
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::IsSelectedRole)[0], QStringLiteral("true"));
 }
 
 TEST(Sidebar, ShortcutsPickTheGoDestinationsUnlessTheirFlagIsOff)
@@ -147,12 +147,12 @@ TEST(Sidebar, SelectionMarksAndTheDetailColumnFollowTheCoordinator)
     EXPECT_EQ(detail.destination(), QStringLiteral("search"));
     EXPECT_EQ(detail.titleId(), QStringLiteral("sidebar.destination.search"));
     EXPECT_FALSE(detail.hasScreen());
-    EXPECT_EQ(column(items, SidebarNavListModel::IsSelectedRole).count(QStringLiteral("true")), 1);
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::IsSelectedRole).count(QStringLiteral("true")), 1);
     EXPECT_TRUE(items.index(rowOf(items, QStringLiteral("search"))).data(SidebarNavListModel::IsSelectedRole).toBool());
 
     sidebar.selectSupport();
     EXPECT_EQ(detail.destination(), QStringLiteral("support"));
-    EXPECT_EQ(column(items, SidebarNavListModel::IsSelectedRole).count(QStringLiteral("true")), 0);
+    EXPECT_EQ(sidebarColumn(items, SidebarNavListModel::IsSelectedRole).count(QStringLiteral("true")), 0);
     coordinator.setSelection(SidebarDestination::person({QStringLiteral("s"), QStringLiteral("Speaker"), 3}));
     EXPECT_EQ(detail.destination(), QStringLiteral("person"));
     EXPECT_EQ(detail.titleId(), QStringLiteral("detail.person.title"));

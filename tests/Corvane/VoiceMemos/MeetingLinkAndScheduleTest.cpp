@@ -25,7 +25,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-using Kind = MeetingLinkPasteError::Kind;
+using PasteErrorKind = MeetingLinkPasteError::Kind;
 
 // The English texts, so banners and notes read as users see them.
 bool installTexts()
@@ -70,19 +70,19 @@ TEST(MeetingLinkPasteHandler, AcceptsEachMeetingServiceAndRejectsLookAlikes)
         {"https://whereby.com/team-standup", std::nullopt},
         {"https://app.slack.com/call/T123/C456", std::nullopt},
         {"  \nHTTPS://MEET.GOOGLE.COM/abc-defg-hij\n", std::nullopt},
-        {"https://evilzoom.us/j/1", MeetingLinkPasteError{Kind::notMeetingHost, "evilzoom.us"}},
+        {"https://evilzoom.us/j/1", MeetingLinkPasteError{PasteErrorKind::notMeetingHost, "evilzoom.us"}},
         {"https://zoom.us.attacker.example/j/1",
-         MeetingLinkPasteError{Kind::notMeetingHost, "zoom.us.attacker.example"}},
-        {"https://microsoft.com/teams", MeetingLinkPasteError{Kind::notMeetingHost, "microsoft.com"}},
-        {"https://google.com/meet", MeetingLinkPasteError{Kind::notMeetingHost, "google.com"}},
-        {"https://app.slack.com/client/T1", MeetingLinkPasteError{Kind::notMeetingHost, "app.slack.com"}},
-        {"https://Example.ORG/x", MeetingLinkPasteError{Kind::notMeetingHost, "example.org"}},
-        {std::nullopt, MeetingLinkPasteError{Kind::clipboardEmpty, {}}},
-        {" \n ", MeetingLinkPasteError{Kind::clipboardEmpty, {}}},
-        {"let us meet tomorrow", MeetingLinkPasteError{Kind::notAURL, {}}},
-        {"zoom.us/j/1", MeetingLinkPasteError{Kind::notAURL, {}}},
-        {"mailto:jane@zoom.us", MeetingLinkPasteError{Kind::notAURL, {}}},
-        {"zoommtg://zoom.us/join?confno=1", MeetingLinkPasteError{Kind::notAURL, {}}},
+         MeetingLinkPasteError{PasteErrorKind::notMeetingHost, "zoom.us.attacker.example"}},
+        {"https://microsoft.com/teams", MeetingLinkPasteError{PasteErrorKind::notMeetingHost, "microsoft.com"}},
+        {"https://google.com/meet", MeetingLinkPasteError{PasteErrorKind::notMeetingHost, "google.com"}},
+        {"https://app.slack.com/client/T1", MeetingLinkPasteError{PasteErrorKind::notMeetingHost, "app.slack.com"}},
+        {"https://Example.ORG/x", MeetingLinkPasteError{PasteErrorKind::notMeetingHost, "example.org"}},
+        {std::nullopt, MeetingLinkPasteError{PasteErrorKind::clipboardEmpty, {}}},
+        {" \n ", MeetingLinkPasteError{PasteErrorKind::clipboardEmpty, {}}},
+        {"let us meet tomorrow", MeetingLinkPasteError{PasteErrorKind::notAURL, {}}},
+        {"zoom.us/j/1", MeetingLinkPasteError{PasteErrorKind::notAURL, {}}},
+        {"mailto:jane@zoom.us", MeetingLinkPasteError{PasteErrorKind::notAURL, {}}},
+        {"zoommtg://zoom.us/join?confno=1", MeetingLinkPasteError{PasteErrorKind::notAURL, {}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.clipboard.value_or("<none>").toStdString());
@@ -90,7 +90,7 @@ TEST(MeetingLinkPasteHandler, AcceptsEachMeetingServiceAndRejectsLookAlikes)
         EXPECT_EQ(pasteOutcome(row.clipboard, true, &opened), row.error);
         EXPECT_EQ(opened.size(), row.error ? 0 : 1);
     }
-    const MeetingLinkPasteError lookAlike{Kind::notMeetingHost, "evilzoom.us"};
+    const MeetingLinkPasteError lookAlike{PasteErrorKind::notMeetingHost, "evilzoom.us"};
     EXPECT_TRUE(lookAlike.text().contains("evilzoom.us"));
     EXPECT_EQ(lookAlike.description(), "notMeetingHost(\"evilzoom.us\")");
 }
@@ -101,7 +101,7 @@ TEST(MeetingLinkPasteHandler, ALinkTheDesktopDoesNotOpenShowsABannerThatTheNextT
     auto opener = std::make_shared<FakeMeetingLinkOpener>(false);
     MeetingLinkPasteHandler handler(pasteboard, opener);
     runTask(handler.handlePasteTap());
-    EXPECT_EQ(handler.errorMessage(), (MeetingLinkPasteError{Kind::openFailed, {}}));
+    EXPECT_EQ(handler.errorMessage(), (MeetingLinkPasteError{PasteErrorKind::openFailed, {}}));
     opener->setOutcome(true);
     runTask(handler.handlePasteTap());
     EXPECT_EQ(handler.errorMessage(), std::nullopt);

@@ -20,15 +20,15 @@ namespace {
 
 using namespace Testing;
 
-const SummaryInput input{QUuid::createUuid(),
+const SummaryInput promptInput{QUuid::createUuid(),
                          QStringLiteral("en"),
                          {SegmentInput{0, 2, QStringLiteral("We ship on Friday."), QStringLiteral("Ana")},
                           SegmentInput{2, 4, QStringLiteral("Ben sends the notes."), std::nullopt}},
                          {QStringLiteral("Ana")}};
 
-struct Local
+struct LocalPromptServer
 {
-    Local()
+    LocalPromptServer()
     {
         defaults->setValue(LanguageModelsSettings::localServerBaseURL, stub.baseURL());
         defaults->setValue(LanguageModelsSettings::localServerModel, QStringLiteral("llama3.2"));
@@ -57,7 +57,7 @@ struct Local
 
 TEST(LocalServerSummaryPrompts, EachArtefactIsAskedWithItsOwnInstructionsAndTranscriptPrompt)
 {
-    Local local;
+    LocalPromptServer local;
     local.stub.server.route("POST", QStringLiteral("/api/chat"), [](const RecordedRequest &request) {
         if (request.body.contains("Extract every action item"))
             return HttpReply::json(OllamaStub::messageReply(
@@ -68,34 +68,34 @@ TEST(LocalServerSummaryPrompts, EachArtefactIsAskedWithItsOwnInstructionsAndTran
     });
 
     const QString guidance = BuiltInPromptTemplates::all().at(0).body;
-    EXPECT_EQ(runTask(local.summaries->summarize(input, guidance)).summary, QStringLiteral("Shipping Friday."));
+    EXPECT_EQ(runTask(local.summaries->summarize(promptInput, guidance)).summary, QStringLiteral("Shipping Friday."));
     auto [system, user] = local.lastMessages();
     EXPECT_TRUE(system.startsWith(SummaryPrompts::summaryInstructions(guidance) + QStringLiteral("\n\n")))
         << system.toStdString();
     EXPECT_TRUE(system.contains(QStringLiteral("Additional guidance:\n") + guidance));
-    EXPECT_EQ(user, SummaryPrompts::summaryPrompt(input));
+    EXPECT_EQ(user, SummaryPrompts::summaryPrompt(promptInput));
     EXPECT_TRUE(user.endsWith(QStringLiteral("Transcript:\nAna: We ship on Friday.\nSpeaker: Ben sends the notes.")))
         << user.toStdString();
 
     // Without a prompt (or a blank one) the instructions stand alone.
-    runTask(local.summaries->summarize(input, QStringLiteral("  \n")));
+    runTask(local.summaries->summarize(promptInput, QStringLiteral("  \n")));
     std::tie(system, user) = local.lastMessages();
     EXPECT_TRUE(system.startsWith(SummaryPrompts::summaryInstructions() + QStringLiteral("\n\n")));
     EXPECT_FALSE(system.contains(QStringLiteral("Additional guidance:")));
 
-    const auto items = runTask(local.summaries->extractActionItems(input));
+    const auto items = runTask(local.summaries->extractActionItems(promptInput));
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].assigneeName.value_or(QString()), QStringLiteral("Ben"));
     EXPECT_FALSE(items[0].dueDate.has_value()) << "an empty date is none";
     std::tie(system, user) = local.lastMessages();
     EXPECT_TRUE(system.startsWith(SummaryPrompts::actionItemsInstructions()));
-    EXPECT_EQ(user, SummaryPrompts::actionItemsPrompt(input));
+    EXPECT_EQ(user, SummaryPrompts::actionItemsPrompt(promptInput));
 
-    const auto decisions = runTask(local.summaries->extractDecisions(input));
+    const auto decisions = runTask(local.summaries->extractDecisions(promptInput));
     ASSERT_EQ(decisions.size(), 1);
     EXPECT_FALSE(decisions[0].madeBy.has_value()) << "an empty name is none";
     std::tie(system, user) = local.lastMessages();
     EXPECT_TRUE(system.startsWith(SummaryPrompts::decisionsInstructions()));
-    EXPECT_EQ(user, SummaryPrompts::decisionsPrompt(input));
+    EXPECT_EQ(user, SummaryPrompts::decisionsPrompt(promptInput));
 }
 } // namespace Corvane

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-LocalAICommand command(const QString &name, OutputBehavior output = DiscardStdout{}, bool enabled = true)
+LocalAICommand ingestCommand(const QString &name, OutputBehavior output = DiscardStdout{}, bool enabled = true)
 {
     LocalAICommand c;
     c.id = QUuid::createUuid();
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(IngestServiceTest, NothingToRun)
 {
-    for (const auto &commands : {std::vector<LocalAICommand>{}, {command("off", DiscardStdout{}, false)}}) {
+    for (const auto &commands : {std::vector<LocalAICommand>{}, {ingestCommand("off", DiscardStdout{}, false)}}) {
         const auto events = ingest(commands);
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(std::get<RunStarted>(events[0]).commandCount, 0);
@@ -109,9 +109,9 @@ TEST_F(IngestServiceTest, NothingToRun)
 
 TEST_F(IngestServiceTest, RunsEnabledCommandsInOrderAndCountsTheRest)
 {
-    const LocalAICommand first = command(QStringLiteral("first"), AppendToLog{QStringLiteral("ai.log")});
-    const LocalAICommand off = command(QStringLiteral("off"), DiscardStdout{}, false);
-    const LocalAICommand second = command(QStringLiteral("second"),
+    const LocalAICommand first = ingestCommand(QStringLiteral("first"), AppendToLog{QStringLiteral("ai.log")});
+    const LocalAICommand off = ingestCommand(QStringLiteral("off"), DiscardStdout{}, false);
+    const LocalAICommand second = ingestCommand(QStringLiteral("second"),
                                           WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
     m_executor.enqueue(CommandResult{"abcd", "ignored", 1, 1s}, first.id);
     m_executor.enqueue(CommandExecutorError::timedOut(30s), second.id);
@@ -135,10 +135,10 @@ TEST_F(IngestServiceTest, RunsEnabledCommandsInOrderAndCountsTheRest)
 
 TEST_F(IngestServiceTest, InvocationCarriesResolvedValuesAndNoShellText)
 {
-    LocalAICommand c = command(QStringLiteral("c"));
+    LocalAICommand c = ingestCommand(QStringLiteral("c"));
     c.stdinPayload = StdinPayload::rawNote;
     c.timeoutSeconds = 0;
-    LocalAICommand d = command(QStringLiteral("d"));
+    LocalAICommand d = ingestCommand(QStringLiteral("d"));
     d.stdinPayload = StdinPayload::noteWithFrontmatter;
     d.timeoutSeconds = 10000;
     d.workingDirectory = CustomDirectory{QStringLiteral("  ")};
@@ -181,7 +181,7 @@ TEST_F(IngestServiceTest, WorkingDirectoryChoices)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LocalAICommand x = command(QStringLiteral("x"));
+        LocalAICommand x = ingestCommand(QStringLiteral("x"));
         x.workingDirectory = c.choice;
         EXPECT_EQ(LocalAIIngestService::workingDirectory(x, vault()), c.expected);
     }
@@ -190,7 +190,7 @@ TEST_F(IngestServiceTest, WorkingDirectoryChoices)
 TEST_F(IngestServiceTest, EnvironmentTakesSecretsAndDropsOnlyTheMissingOnes)
 {
     runTask(m_keychain.write(QStringLiteral("tok"), QStringLiteral("api")));
-    LocalAICommand c = command(QStringLiteral("c"));
+    LocalAICommand c = ingestCommand(QStringLiteral("c"));
     c.environmentVariables = {
         {QStringLiteral("A"), LiteralValue{QStringLiteral("1")}},
         {QStringLiteral("A"), LiteralValue{QStringLiteral("2")}},
@@ -210,9 +210,9 @@ TEST_F(IngestServiceTest, EnvironmentTakesSecretsAndDropsOnlyTheMissingOnes)
 
 TEST_F(IngestServiceTest, SamplesAndOutputFailures)
 {
-    const LocalAICommand longOutput = command(QStringLiteral("long"));
-    const LocalAICommand binary = command(QStringLiteral("binary"));
-    const LocalAICommand badLog = command(QStringLiteral("badlog"), AppendToLog{QStringLiteral("  ")});
+    const LocalAICommand longOutput = ingestCommand(QStringLiteral("long"));
+    const LocalAICommand binary = ingestCommand(QStringLiteral("binary"));
+    const LocalAICommand badLog = ingestCommand(QStringLiteral("badlog"), AppendToLog{QStringLiteral("  ")});
     m_executor.enqueue(CommandResult{QByteArray(501, 'x'), {}, 0, {}}, longOutput.id);
     m_executor.enqueue(CommandResult{QByteArray("\xff\xfe", 2), {}, 0, {}}, binary.id);
     const auto events = ingest({longOutput, binary, badLog});
@@ -225,8 +225,8 @@ TEST_F(IngestServiceTest, SamplesAndOutputFailures)
 
 TEST_F(IngestServiceTest, WithoutAHelperCommandsAreSkippedAndNothingIsWritten)
 {
-    const LocalAICommand log = command(QStringLiteral("log"), AppendToLog{QStringLiteral("ai.log")});
-    const LocalAICommand page = command(QStringLiteral("page"), WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
+    const LocalAICommand log = ingestCommand(QStringLiteral("log"), AppendToLog{QStringLiteral("ai.log")});
+    const LocalAICommand page = ingestCommand(QStringLiteral("page"), WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
     m_executor.enqueue(CommandExecutorError::unavailable(QStringLiteral("helper not available")), log.id);
     m_executor.enqueue(CommandExecutorError::unavailable(QStringLiteral("helper not available")), page.id);
     const auto events = ingest({log, page});
@@ -240,7 +240,7 @@ TEST_F(IngestServiceTest, CancellingSkipsTheCommandsNotYetRun)
 {
     CancellationSource source;
     source.cancel();
-    const auto events = ingest({command(QStringLiteral("a")), command(QStringLiteral("b"))}, source.token());
+    const auto events = ingest({ingestCommand(QStringLiteral("a")), ingestCommand(QStringLiteral("b"))}, source.token());
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(std::get<CommandSkipped>(events[1]).reason, QStringLiteral("cancelled"));
     EXPECT_EQ(finished(events).skipped, 2);
@@ -260,8 +260,8 @@ TEST(LocalAIIngestRunnerTest, WithoutAnExecutorTheRunIsRecordedAsSkippedAndWrite
     TempDir vault;
     const QString root = QFileInfo(vault.path()).canonicalFilePath();
     const QString note = vault.writeFile(QStringLiteral("raw/n.md"), "---\na: 1\n---\nhello\n");
-    LocalAICommand page = command(QStringLiteral("page"), WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
-    LocalAICommand off = command(QStringLiteral("off"), DiscardStdout{}, false);
+    LocalAICommand page = ingestCommand(QStringLiteral("page"), WriteToWikiPage{QStringLiteral("wiki/{{title}}.md")});
+    LocalAICommand off = ingestCommand(QStringLiteral("off"), DiscardStdout{}, false);
     FakeLocalAICommandConfigStore store({page, off});
     FakeKeychainCredentialStore credentials;
     LocalAIIngestKeychain keychain(credentials);
@@ -289,7 +289,7 @@ TEST(LocalAIIngestRunnerTest, WithoutAnExecutorTheRunIsRecordedAsSkippedAndWrite
 
 TEST(LocalAIIngestRunnerTest, RecordsCarryAFreshRunIDAndCutReasons)
 {
-    const LocalAICommand a = command(QStringLiteral("a"));
+    const LocalAICommand a = ingestCommand(QStringLiteral("a"));
     const LocalAIIngestRequest request{};
     const std::vector<LocalAIIngestEvent> events{RunStarted{1}, CommandStarted{a.id, a.name},
                                                  CommandFailed{a.id, a.name, QString(300, QLatin1Char('e')), 0.5},
@@ -322,8 +322,8 @@ TEST(LocalAIIngestRunnerTest, TheRunTimeLimitStopsARunThatWouldNotEnd)
 {
     TempDir vault;
     const QString root = QFileInfo(vault.path()).canonicalFilePath();
-    const LocalAICommand stuck = command(QStringLiteral("stuck"));
-    const LocalAICommand next = command(QStringLiteral("next"));
+    const LocalAICommand stuck = ingestCommand(QStringLiteral("stuck"));
+    const LocalAICommand next = ingestCommand(QStringLiteral("next"));
     FakeLocalAICommandConfigStore store({stuck, next});
     FakeKeychainCredentialStore credentials;
     LocalAIIngestKeychain keychain(credentials);

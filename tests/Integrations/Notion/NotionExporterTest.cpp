@@ -28,7 +28,7 @@ NotionStub::Database meetingsDatabase()
              {QStringLiteral("cid"), QStringLiteral("Corvane ID"), QStringLiteral("rich_text")}}};
 }
 
-struct Fixture
+struct ExporterFixture
 {
     HttpTestServer server;
     NotionStub stub{server};
@@ -37,7 +37,7 @@ struct Fixture
     std::unique_ptr<NotionExporter> exporter;
     RemoteExporterConfig config;
 
-    Fixture()
+    ExporterFixture()
     {
         EXPECT_TRUE(server.listen());
         const auto noWait = NotionAPIClient::Timing{[] { return NotionAPIClient::Clock::now(); },
@@ -80,7 +80,7 @@ TranscriptExportDTO record(int segments, const QString &text = QStringLiteral("W
 
 TEST(NotionExporter, FirstExportCreatesAPageThroughThePropertyMap)
 {
-    Fixture f;
+    ExporterFixture f;
     const RemoteExportArtifact artifact = f.exportRecord(record(120));
 
     ASSERT_EQ(f.stub.pages().size(), 1u);
@@ -105,7 +105,7 @@ TEST(NotionExporter, FirstExportCreatesAPageThroughThePropertyMap)
 
 TEST(NotionExporter, LongTextsGoOutInRunsOfTwoThousandCharacters)
 {
-    Fixture f;
+    ExporterFixture f;
     const QString text = QString(4999, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80"); // 5001 UTF-16 units
     f.exportRecord(record(1, text));
     const auto &page = f.stub.pages().begin()->second;
@@ -116,7 +116,7 @@ TEST(NotionExporter, LongTextsGoOutInRunsOfTwoThousandCharacters)
 
 TEST(NotionExporter, ReExportReplacesEveryOldChildInPlace)
 {
-    Fixture f;
+    ExporterFixture f;
     const TranscriptExportDTO r = record(3);
     f.stub.addPage(QStringLiteral("db-1"), uuidText(r.id), 250);
     f.stub.listPageSize = 100;
@@ -136,7 +136,7 @@ TEST(NotionExporter, ReExportReplacesEveryOldChildInPlace)
 
 TEST(NotionExporter, AWipeThatFailsStopsTheExportBeforeAppending)
 {
-    Fixture f;
+    ExporterFixture f;
     const TranscriptExportDTO r = record(2);
     const auto &old = f.stub.addPage(QStringLiteral("db-1"), uuidText(r.id), 5);
     f.stub.failDeleteNumber = 2;
@@ -154,7 +154,7 @@ TEST(NotionExporter, AWipeThatFailsStopsTheExportBeforeAppending)
 
 TEST(NotionExporter, AChildListingThatNeverEndsLeavesTheOldChildrenInPlace)
 {
-    Fixture f;
+    ExporterFixture f;
     const TranscriptExportDTO r = record(2);
     const auto &old = f.stub.addPage(QStringLiteral("db-1"), uuidText(r.id), 5);
     f.stub.endless = {100, 16, /*blockChildrenOnly=*/true};
@@ -173,7 +173,7 @@ TEST(NotionExporter, AChildListingThatNeverEndsLeavesTheOldChildrenInPlace)
 
 TEST(NotionExporter, WithoutAMapTheFixedNamesAreUsed)
 {
-    Fixture f;
+    ExporterFixture f;
     f.stub.addDatabase({QStringLiteral("db-2"),
                         QStringLiteral("Plain"),
                         {{QStringLiteral("title"), QStringLiteral("Title"), QStringLiteral("title")},
@@ -205,7 +205,7 @@ TEST(NotionExporter, TimestampsAndRefusedRequests)
     for (const auto &[seconds, text] : times)
         EXPECT_EQ(NotionExporter::formatTimestamp(seconds), QString::fromLatin1(text)) << seconds;
 
-    Fixture f;
+    ExporterFixture f;
     f.config.apiTokenPlaintext = QStringLiteral("wrong");
     try {
         f.exportRecord(record(1));

@@ -77,7 +77,7 @@ struct RecordingAnalytics final : ErrorAnalytics
     void record(const ErrorReport &report) override { reports.push_back(report); }
 };
 
-struct Fixture
+struct SettingsFixture
 {
     HttpTestServer server;
     NotionStub stub{server};
@@ -89,7 +89,7 @@ struct Fixture
     std::unique_ptr<NotionIntegrationSettingsViewModel> model;
     const QString token = QString::fromLatin1(NotionStub::token);
 
-    Fixture()
+    SettingsFixture()
     {
         EXPECT_TRUE(server.listen());
         client = std::make_unique<NotionAPIClient>(session, stub.baseURL());
@@ -130,7 +130,7 @@ TEST(NotionSettingsViewModel, RefreshShowsTheLastFourCharactersOfTheToken)
          QString::fromUtf8("e\xCC\x81") + QStringLiteral("yz!")}, // é as two code points is one character
     };
     for (const auto &[token, suffix] : cases) {
-        Fixture f;
+        SettingsFixture f;
         runTask(f.keychain.write(token, CredentialKey::notionToken));
         runTask(f.model->refresh());
         EXPECT_EQ(f.model->maskedTokenSuffix(), suffix) << token.toStdString();
@@ -141,7 +141,7 @@ TEST(NotionSettingsViewModel, RefreshShowsTheLastFourCharactersOfTheToken)
 
 TEST(NotionSettingsViewModel, AFailedLoadClearsEverythingAndIsReported)
 {
-    Fixture f;
+    SettingsFixture f;
     f.connect();
     ASSERT_NE(f.model->currentConfig(), nullptr);
     f.store.failCurrent = true;
@@ -156,7 +156,7 @@ TEST(NotionSettingsViewModel, AFailedLoadClearsEverythingAndIsReported)
 
 TEST(NotionSettingsViewModel, OnlyTheValidatedTokenIsSaved)
 {
-    Fixture f;
+    SettingsFixture f;
     // Never validated.
     EXPECT_EQ(notionCodeOf([&] { runTask(f.model->saveToken(f.token)); }), NotionAPIErrorCode::unauthorized);
     runTask(f.model->validateToken(f.token));
@@ -211,7 +211,7 @@ TEST(NotionSettingsViewModel, ValidationNamesTheWorkspaceOrExplainsTheFailure)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        SettingsFixture f;
         f.stub.scripted.push_back(c.reply);
         runTask(f.model->validateToken(f.token));
         EXPECT_EQ(f.model->pendingWorkspaceName(), c.workspace);
@@ -223,7 +223,7 @@ TEST(NotionSettingsViewModel, ValidationNamesTheWorkspaceOrExplainsTheFailure)
 
 TEST(NotionSettingsViewModel, SearchAndSelectMakeTheDatabaseTheTarget)
 {
-    Fixture f;
+    SettingsFixture f;
     // No token: nothing is asked.
     runTask(f.model->searchDatabases());
     EXPECT_EQ(f.model->pickerErrorKey(), QStringLiteral("notion.error.unauthorized"));
@@ -278,7 +278,7 @@ TEST(NotionSettingsViewModel, PropertyMapFollowsNamesAndTheTitleType)
 
 TEST(NotionSettingsViewModel, DisconnectSaysWhenTheTokenCouldNotBeDeleted)
 {
-    Fixture f;
+    SettingsFixture f;
     f.connect();
     f.keychain.failRemove = true;
     runTask(f.model->disconnect());
@@ -301,7 +301,7 @@ TEST(NotionSettingsViewModel, DisconnectSaysWhenTheTokenCouldNotBeDeleted)
 
 TEST(NotionSettingsViewModel, WorkFromTheSheetsEndsWithTheViewModel)
 {
-    Fixture f;
+    SettingsFixture f;
     f.stub.scripted.push_back(HttpReply::json(QByteArray(R"({"id":"u"})")).delayed(std::chrono::milliseconds(300)));
     f.model->validate(f.token);
     EXPECT_TRUE(f.model->isValidatingToken());

@@ -16,7 +16,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-WatchSpoolEntry sampleEntry()
+WatchSpoolEntry sampleSpoolEntry()
 {
     return WatchSpoolEntry{QUuid(QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}")),
                            QUuid(QStringLiteral("{6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8}")),
@@ -31,7 +31,7 @@ TEST(WatchSpool, WritesOneFilePerEntryInTheSharedForm)
     TempDir dir;
     const QString spool = dir.filePath(QStringLiteral("Corvane/WatchSpool"));
     WatchSpoolWriter writer(spool);
-    writer.write(sampleEntry());
+    writer.write(sampleSpoolEntry());
 
     const QByteArray written = dir.readFile(
         QStringLiteral("Corvane/WatchSpool/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json"));
@@ -44,11 +44,11 @@ TEST(WatchSpool, WritesOneFilePerEntryInTheSharedForm)
                          "}"));
 
     WatchSpoolReader reader(spool);
-    EXPECT_EQ(reader.list(), QList<WatchSpoolEntry>{sampleEntry()});
+    EXPECT_EQ(reader.list(), QList<WatchSpoolEntry>{sampleSpoolEntry()});
     EXPECT_EQ(reader.pendingCount(), 1);
 
     // The same id again replaces the entry.
-    WatchSpoolEntry again = sampleEntry();
+    WatchSpoolEntry again = sampleSpoolEntry();
     again.fileURL = QUrl::fromLocalFile(QStringLiteral("/x/second.wav"));
     writer.write(again);
     EXPECT_EQ(reader.list(), QList<WatchSpoolEntry>{again});
@@ -62,7 +62,7 @@ TEST(WatchSpool, WritesOneFilePerEntryInTheSharedForm)
 TEST(WatchSpool, UnreadableEntriesAreLoggedAndLeftInPlace)
 {
     TempDir dir;
-    WatchSpoolWriter(dir.path()).write(sampleEntry());
+    WatchSpoolWriter(dir.path()).write(sampleSpoolEntry());
     const QByteArray good = dir.readFile(QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json"));
     struct Bad
     {
@@ -99,7 +99,7 @@ TEST(WatchSpool, APlainFileWhereTheFolderShouldBe)
     EXPECT_TRUE(WatchSpoolReader(blocked).list().isEmpty());
     EXPECT_EQ(WatchSpoolReader(dir.filePath(QStringLiteral("missing"))).pendingCount(), 0);
     try {
-        WatchSpoolWriter(blocked).write(sampleEntry());
+        WatchSpoolWriter(blocked).write(sampleSpoolEntry());
         ADD_FAILURE() << "wrote through a file";
     } catch (const WatchSpoolWriteError &error) {
         EXPECT_EQ(error.code(), WatchSpoolWriteErrorCode::directoryUnwritable);

@@ -12,13 +12,13 @@
 using namespace Corvane;
 
 namespace {
-const QString kFixture = QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/Contacts");
+const QString kContactsFixture = QStringLiteral(CORVANE_SOURCE_DIR "/tests/fixtures/Contacts");
 }
 
 TEST(VdirContactStore, ReadsCardsInFileOrderWithTheirNamingParts)
 {
     const QList<StoredContact> contacts =
-        VdirContactStore(kFixture).search([](const VCard &) { return true; }, 100).matches;
+        VdirContactStore(kContactsFixture).search([](const VCard &) { return true; }, 100).matches;
     ASSERT_EQ(contacts.size(), 3); // broken.vcf holds no card
     const VCard &ana = contacts.at(0).card;
     EXPECT_EQ(contacts.at(0).identifier, QStringLiteral("urn:uuid:ana-1"));

@@ -6,6 +6,7 @@
 #include "Platform/Credentials/KeychainError.h"
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 
+#include "support/KeychainTestService.h"
 #include "support/RunTask.h"
 
 #include <QCoroTask>
@@ -17,13 +18,9 @@
 
 using namespace Corvane;
 using Corvane::Testing::runTask;
+using Corvane::Testing::uniqueService;
 
 namespace {
-
-QString uniqueService()
-{
-    return QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 struct StoreFactory
 {

@@ -6,6 +6,7 @@
 #include "Platform/Credentials/RealKeychainCredentialStore.h"
 #include "Platform/Keychain/SecretServiceKeychain.h"
 
+#include "support/KeychainTestService.h"
 #include "support/LogCapture.h"
 #include "support/PrivateDBus.h"
 #include "support/RunTask.h"
@@ -22,13 +23,9 @@
 
 using namespace Corvane;
 using Corvane::Testing::runTask;
+using Corvane::Testing::uniqueService;
 
 namespace {
-
-QString uniqueService()
-{
-    return QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 QByteArray runSecretTool(const QStringList &arguments)
 {

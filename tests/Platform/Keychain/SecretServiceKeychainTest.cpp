@@ -1,19 +1,16 @@
 // Runs against the session's real Secret Service (scripts/test.sh starts an
 // unlocked gnome-keyring); each test files its items under its own service.
 #include "Platform/Keychain/SecretServiceKeychain.h"
+#include "support/KeychainTestService.h"
 
 #include <QProcess>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace Corvane;
+using Corvane::Testing::uniqueService;
 
 namespace {
-
-QString uniqueService()
-{
-    return QStringLiteral("com.norrik.Corvane.BYOK.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 // An independent reader of the same items: libsecret's own command-line tool.
 QByteArray secretToolLookup(const QString &service, const QString &account)

@@ -10,13 +10,13 @@ using namespace Corvane;
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kStretchRate = 44100;
 
-std::vector<float> sine(double seconds, double frequency)
+std::vector<float> sineWave(double seconds, double frequency)
 {
-    std::vector<float> samples(size_t(seconds * kRate));
+    std::vector<float> samples(size_t(seconds * kStretchRate));
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / kRate));
+        samples[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / kStretchRate));
     return samples;
 }
 
@@ -28,7 +28,7 @@ double frequencyOf(const std::vector<float> &samples)
         if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
             ++crossings;
     }
-    return double(crossings) * kRate / double(samples.size());
+    return double(crossings) * kStretchRate / double(samples.size());
 }
 
 // Feeds the input in chunks the way the playback thread does.
@@ -44,8 +44,8 @@ std::vector<float> stretch(TimeStretcher &stretcher, const std::vector<float> &i
 
 TEST(TimeStretcher, AtNormalSpeedSamplesPassThroughUntouched)
 {
-    TimeStretcher stretcher(kRate, 1);
-    const std::vector<float> input = sine(0.5, 440.0);
+    TimeStretcher stretcher(kStretchRate, 1);
+    const std::vector<float> input = sineWave(0.5, 440.0);
     EXPECT_EQ(stretch(stretcher, input), input);
 }
 
@@ -62,10 +62,10 @@ class TimeStretcherTempo : public testing::TestWithParam<TempoCase>
 TEST_P(TimeStretcherTempo, ChangesTheLengthButNotThePitch)
 {
     const double tempo = GetParam().tempo;
-    TimeStretcher stretcher(kRate, 1);
+    TimeStretcher stretcher(kStretchRate, 1);
     stretcher.setTempo(tempo);
     EXPECT_DOUBLE_EQ(stretcher.tempo(), tempo);
-    const std::vector<float> input = sine(2.0, 440.0);
+    const std::vector<float> input = sineWave(2.0, 440.0);
     const std::vector<float> output = stretch(stretcher, input);
     const double expected = double(input.size()) / tempo;
     EXPECT_NEAR(double(output.size()), expected, expected * 0.05) << "tempo " << tempo;
@@ -77,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Tempos, TimeStretcherTempo, testing::Values(TempoCase{0
 // Two interleaved channels stay two channels, each stretched alike.
 TEST(TimeStretcher, StretchesInterleavedChannelsTogether)
 {
-    const std::vector<float> mono = sine(1.0, 440.0);
+    const std::vector<float> mono = sineWave(1.0, 440.0);
     std::vector<float> stereo(mono.size() * 2);
     for (size_t i = 0; i < mono.size(); ++i) {
         stereo[2 * i] = mono[i];
         stereo[2 * i + 1] = -mono[i];
     }
-    TimeStretcher stretcher(kRate, 2);
+    TimeStretcher stretcher(kStretchRate, 2);
     stretcher.setTempo(2.0);
     std::vector<float> out;
     stretcher.process(stereo.data(), mono.size(), out);
@@ -97,15 +97,15 @@ TEST(TimeStretcher, StretchesInterleavedChannelsTogether)
 // After a seek the audio held inside the filter is not played.
 TEST(TimeStretcher, ResetForgetsBufferedAudio)
 {
-    TimeStretcher stretcher(kRate, 1);
+    TimeStretcher stretcher(kStretchRate, 1);
     stretcher.setTempo(1.5);
-    const std::vector<float> input = sine(1.0, 440.0);
+    const std::vector<float> input = sineWave(1.0, 440.0);
     std::vector<float> before;
     stretcher.process(input.data(), input.size(), before);
     stretcher.reset();
     std::vector<float> after;
     stretcher.flush(after);
-    EXPECT_LT(after.size(), size_t(kRate / 10)) << "a second of audio came out after the reset";
+    EXPECT_LT(after.size(), size_t(kStretchRate / 10)) << "a second of audio came out after the reset";
 }
 
 } // namespace

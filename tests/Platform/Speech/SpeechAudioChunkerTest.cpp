@@ -10,7 +10,7 @@ using namespace Corvane;
 
 namespace {
 
-constexpr int kRate = 16000;
+constexpr int kChunkerRate = 16000;
 
 // A stretch of the test signal: a loud tone (speech) or digital silence.
 struct Piece
@@ -29,11 +29,11 @@ Signal makeSignal(const std::vector<Piece> &pieces)
 {
     Signal signal;
     for (const Piece &piece : pieces) {
-        const auto count = std::int64_t(std::lround(piece.seconds * kRate));
+        const auto count = std::int64_t(std::lround(piece.seconds * kChunkerRate));
         const auto start = std::int64_t(signal.samples.size());
         for (std::int64_t i = 0; i < count; ++i)
             signal.samples.push_back(
-                piece.voice ? float(0.5 * std::sin(2 * std::numbers::pi * 300.0 * double(i) / kRate)) : 0.0f);
+                piece.voice ? float(0.5 * std::sin(2 * std::numbers::pi * 300.0 * double(i) / kChunkerRate)) : 0.0f);
         if (piece.voice)
             signal.voiced.emplace_back(start, start + count);
     }
@@ -86,7 +86,7 @@ TEST(SpeechAudioChunker, CutsAtPausesWithinTheWindowAndDropsSilence)
             for (std::size_t i = 0; i < chunks.size(); ++i) {
                 const auto &piece = chunks[i];
                 EXPECT_NEAR(piece.offsetSeconds(), c.expectedOffsets[i], 0.1) << "chunk " << i;
-                EXPECT_LE(piece.samples.size(), std::size_t(30 * kRate)) << "chunk " << i;
+                EXPECT_LE(piece.samples.size(), std::size_t(30 * kChunkerRate)) << "chunk " << i;
                 EXPECT_GE(piece.offsetSamples, previousEnd) << "chunks overlap or go back in time";
                 previousEnd = piece.offsetSamples + std::int64_t(piece.samples.size());
                 // The chunk is the stream's own samples at its offset.
@@ -96,7 +96,7 @@ TEST(SpeechAudioChunker, CutsAtPausesWithinTheWindowAndDropsSilence)
             }
             // Every voiced sample lies in some chunk.
             for (const auto &[start, end] : signal.voiced) {
-                for (std::int64_t at = start; at < end; at += kRate / 10) {
+                for (std::int64_t at = start; at < end; at += kChunkerRate / 10) {
                     const bool covered = std::any_of(chunks.begin(), chunks.end(), [at](const auto &piece) {
                         return at >= piece.offsetSamples
                             && at < piece.offsetSamples + std::int64_t(piece.samples.size());

@@ -15,7 +15,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-constexpr int kRate = 16000;
+constexpr int kSpeechRate = 16000;
 
 // A model whose every window decodes one segment " hello" from the window's
 // start, so segment starts show where each decoded piece began in the file.
@@ -69,12 +69,12 @@ protected:
     {
         std::vector<int16_t> samples;
         for (const auto &[seconds, voice] : pieces) {
-            const auto piece = voice ? sineTone(seconds, kRate, 300.0, 0.5)
-                                     : std::vector<int16_t>(std::size_t(seconds * kRate), 0);
+            const auto piece = voice ? sineTone(seconds, kSpeechRate, 300.0, 0.5)
+                                     : std::vector<int16_t>(std::size_t(seconds * kSpeechRate), 0);
             samples.insert(samples.end(), piece.begin(), piece.end());
         }
         const QString path = dir.filePath(QStringLiteral("audio-%1.wav").arg(m_files++));
-        return writeWav(path, samples, kRate) ? path : QString();
+        return writeWav(path, samples, kSpeechRate) ? path : QString();
     }
 
     QTemporaryDir dir;

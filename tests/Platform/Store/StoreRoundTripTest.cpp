@@ -22,16 +22,16 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QDateTime kCreated = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+const QDateTime kRoundTripCreated = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
 const QUuid kRecordingId = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 
 // meeting -> recording -> transcript -> 3 segments (2 by one speaker), a chat
 // message, two takes, a marker and a note.
 void writeGraph(ModelContext &context)
 {
-    auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Standup"), std::nullopt, kCreated, std::nullopt,
+    auto meeting = Meeting::make(QUuid::createUuid(), QStringLiteral("Standup"), std::nullopt, kRoundTripCreated, std::nullopt,
                                  QStringLiteral("zoom"));
-    auto recording = Recording::make(kRecordingId, kCreated, 61.5, QByteArray("bookmark"), RecordingSource::mixed,
+    auto recording = Recording::make(kRecordingId, kRoundTripCreated, 61.5, QByteArray("bookmark"), RecordingSource::mixed,
                                      QStringLiteral("Standup"), std::nullopt, QByteArray(""), std::nullopt,
                                      QStringLiteral("a.meta.json"), true);
     recording->setMeeting(meeting);
@@ -48,14 +48,14 @@ void writeGraph(ModelContext &context)
                                          i == 2 ? std::optional(true) : std::nullopt));
     }
     auto transcript = Transcript::make(
-        QUuid::createUuid(), kCreated, QStringLiteral("en"), QStringLiteral("base"), TranscriptStatus::complete,
+        QUuid::createUuid(), kRoundTripCreated, QStringLiteral("en"), QStringLiteral("base"), TranscriptStatus::complete,
         QStringLiteral("Summary"), QStringList{QStringLiteral("one"), QStringLiteral("two")},
-        std::vector<ActionItem>{{QUuid::createUuid(), QStringLiteral("Ship"), QStringLiteral("Bo"), kCreated, false}},
+        std::vector<ActionItem>{{QUuid::createUuid(), QStringLiteral("Ship"), QStringLiteral("Bo"), kRoundTripCreated, false}},
         std::vector<Decision>{{QUuid::createUuid(), QStringLiteral("Go"), std::nullopt}});
     transcript->setSegments(segments);
     transcript->setStartTimestampOffset(12.5);
     recording->setTranscript(transcript);
-    ChatMessage::make(QUuid::createUuid(), ChatRole::assistant, QStringLiteral("Hi"), kCreated, QUuid::createUuid(),
+    ChatMessage::make(QUuid::createUuid(), ChatRole::assistant, QStringLiteral("Hi"), kRoundTripCreated, QUuid::createUuid(),
                       transcript);
     Take::make(QUuid::createUuid(), 2, 10.0, 0.0, recording);
     Take::make(QUuid::createUuid(), 1, 0.0, 0.0, recording);
@@ -81,7 +81,7 @@ TEST(StoreRoundTrip, EveryValueAndLinkReadsBackAfterReopening)
     ASSERT_EQ(recordings.size(), 1u);
     const auto recording = recordings.front();
     EXPECT_EQ(recording->id(), kRecordingId);
-    EXPECT_EQ(recording->createdAt(), kCreated);
+    EXPECT_EQ(recording->createdAt(), kRoundTripCreated);
     EXPECT_EQ(recording->durationSeconds(), 61.5);
     EXPECT_EQ(recording->audioFileURL(), QByteArray("bookmark"));
     EXPECT_EQ(recording->source(), RecordingSource::mixed);
@@ -106,7 +106,7 @@ TEST(StoreRoundTrip, EveryValueAndLinkReadsBackAfterReopening)
     EXPECT_EQ(transcript->status(), TranscriptStatus::complete);
     EXPECT_EQ(transcript->highlights(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     ASSERT_TRUE(transcript->actionItems());
-    EXPECT_EQ(transcript->actionItems()->front().dueDate, kCreated);
+    EXPECT_EQ(transcript->actionItems()->front().dueDate, kRoundTripCreated);
     EXPECT_EQ(transcript->actionItems()->front().assigneeName, QStringLiteral("Bo"));
     ASSERT_TRUE(transcript->decisions());
     EXPECT_FALSE(transcript->decisions()->front().madeBy.has_value());

@@ -60,7 +60,7 @@ private:
     std::chrono::milliseconds m_hold;
 };
 
-struct Meeting
+struct MeetingCapture
 {
     std::shared_ptr<MicrophoneRecorder> microphone;
     std::shared_ptr<SystemAudioRecorder> systemAudio;
@@ -72,10 +72,10 @@ struct Meeting
 class MixedCaptureTest : public CaptureTest
 {
 protected:
-    Meeting makeMeeting(std::chrono::milliseconds routeDebounce = 1s)
+    MeetingCapture makeMeeting(std::chrono::milliseconds routeDebounce = 1s)
     {
         defaults->setValue(RecordingSettings::inputDevice, microphone.sourceName);
-        Meeting meeting{makeMicrophone(), makeSystemAudio(routeDebounce), nullptr};
+        MeetingCapture meeting{makeMicrophone(), makeSystemAudio(routeDebounce), nullptr};
         meeting.mixed = std::make_shared<MixedAudioRecorder>(meeting.microphone, meeting.systemAudio);
         return meeting;
     }
@@ -127,7 +127,7 @@ TEST_F(MixedCaptureTest, EachSideLandsOnItsOwnTrackAndTheSidecarDescribesBoth)
         QStringLiteral("and this is the remote side answering every single question"), QStringLiteral("remote"));
     ASSERT_GT(localSeconds, 1.0);
     ASSERT_GT(remoteSeconds, 1.0);
-    Meeting meeting = makeMeeting();
+    MeetingCapture meeting = makeMeeting();
     const auto states = meeting.mixed->state();
 
     runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
@@ -217,7 +217,7 @@ TEST_F(MixedCaptureTest, ARouteChangePausesBothTracksAndTheMeetingSaysRecordingA
     const QString tone = makeTone(dir.filePath(QStringLiteral("tone.wav")), 20.0);
     ASSERT_FALSE(tone.isEmpty());
     auto player = pulse->play(tone, microphone.feedSinkName);
-    Meeting meeting = makeMeeting();
+    MeetingCapture meeting = makeMeeting();
     const auto mixedStates = meeting.mixed->state();
     // A screen watching the system-audio recorder directly sees every event too.
     const auto systemStates = meeting.systemAudio->state();
@@ -255,7 +255,7 @@ TEST_F(MixedCaptureTest, ARouteChangePausesBothTracksAndTheMeetingSaysRecordingA
 
 TEST_F(MixedCaptureTest, TheSidecarSpanCoversTheTimeTheTracksTookToConnect)
 {
-    Meeting meeting = makeMeeting();
+    MeetingCapture meeting = makeMeeting();
     // The sound server answers late (a busy machine): the streams connect a
     // second after the meeting was asked to start. The tracks hold that
     // second as silence, and the span both tracks are given must too.
@@ -317,7 +317,7 @@ TEST_F(MixedCaptureTest, ALostSystemSideIsForwardedWhileTheMicrophoneGoesOn)
 
 TEST_F(MixedCaptureTest, StartRollsBackOnlyWhatItStartedAndChildrenRefuseDirectStartsMeanwhile)
 {
-    Meeting meeting = makeMeeting();
+    MeetingCapture meeting = makeMeeting();
 
     // Someone records the microphone directly: the meeting cannot start, and
     // that capture goes on untouched.
@@ -350,7 +350,7 @@ TEST_F(MixedCaptureTest, StartRollsBackOnlyWhatItStartedAndChildrenRefuseDirectS
 
 TEST_F(MixedCaptureTest, TheMirrorEndsWithTheMeetingAndStealsNoLaterEvents)
 {
-    Meeting meeting = makeMeeting();
+    MeetingCapture meeting = makeMeeting();
     runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);
     runTask(meeting.mixed->stop(), 20s);
     // A later direct system-audio capture: its watcher sees all of it.
@@ -374,7 +374,7 @@ TEST_F(MixedCaptureTest, PausingLeavesThePauseOutOfBothTracksSoTheyStayAligned)
     ASSERT_FALSE(tone.isEmpty());
     const auto humming = humAndFeedBothSides(20.0);
     ASSERT_TRUE(humming);
-    Meeting meeting = makeMeeting();
+    MeetingCapture meeting = makeMeeting();
     QElapsedTimer wall;
     wall.start();
     runTask(meeting.mixed->start(AudioCaptureSource::both), 20s);

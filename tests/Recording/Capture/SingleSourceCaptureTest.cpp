@@ -34,7 +34,7 @@ std::vector<float> drainLevels(const AsyncChannel<float> &levels)
 
 // Where a recorded tone begins, past the silence of the stream connecting:
 // the first 10 ms that is not quiet (the file's end when there is none).
-double toneOnset(const std::vector<float> &samples)
+double recordedToneOnset(const std::vector<float> &samples)
 {
     const double seconds = double(samples.size()) / 44100.0;
     double onset = 0;
@@ -243,7 +243,7 @@ TEST_F(CaptureTest, LevelsNobodyWatchesAreNotMeasuredAndTheFileGoesOnWhole)
     ASSERT_TRUE(samples);
     const double seconds = double(samples->size()) / 44100.0;
     EXPECT_LE(seconds, wallSeconds + 0.1);
-    const double onset = toneOnset(*samples);
+    const double onset = recordedToneOnset(*samples);
     ASSERT_LT(onset, unwatchedAt) << "the tone is recorded";
     const double level = rmsBetween(*samples, onset + 0.05, unwatchedAt);
     // Through the unwatched stretch and after it, every moment holds the
@@ -291,7 +291,7 @@ TEST_F(CaptureTest, AudioDeliveredLateByABusyMachineGoesOnWithoutAHoleOrAnExtraS
     const double seconds = double(samples->size()) / 44100.0;
     EXPECT_LE(seconds, wallSeconds + 0.1) << "a late delivery was counted twice: as silence and as the audio itself";
     // The file begins with the silence of the stream connecting.
-    const double onset = toneOnset(*samples);
+    const double onset = recordedToneOnset(*samples);
     ASSERT_LT(onset, heldAt) << "the tone is recorded";
     const double level = rmsBetween(*samples, onset + 0.05, heldAt);
     // From then to shortly before the stop (what was on its way then is not

@@ -42,7 +42,7 @@ namespace {
 
 using Events = QList<TranscriptionEvent>;
 
-QCoro::Task<Events> drain(TranscriptionEventStream events)
+QCoro::Task<Events> allEvents(TranscriptionEventStream events)
 {
     Events all;
     while (auto event = co_await events.next())
@@ -52,7 +52,7 @@ QCoro::Task<Events> drain(TranscriptionEventStream events)
 
 Events runJob(CloudSTTEngine &engine, const QUrl &audio, std::optional<QString> language = {})
 {
-    return runTask(drain(engine.transcribe(audio, language)), 30s);
+    return runTask(allEvents(engine.transcribe(audio, language)), 30s);
 }
 
 HttpReply answer(const QByteArray &body, int status = 200)
@@ -830,7 +830,7 @@ TEST_F(CloudSTTEngineTest, JobsOnOneEngineRunSideBySide)
     ASSERT_TRUE(server.waitForRequests(2, 1500ms)) << "the second job waited for the first";
 
     for (TranscriptionEventStream *events : {&a, &b}) {
-        const Events all = runTask(drain(*events), 10s);
+        const Events all = runTask(allEvents(*events), 10s);
         ASSERT_EQ(all.size(), 4);
         EXPECT_TRUE(all.last().as<TranscriptionEvent::Completed>()) << describe(all.last()).toStdString();
     }
@@ -856,7 +856,7 @@ TEST_F(CloudSTTEngineTest, JobOfAnEngineGoneBeforeItBeganEndsWithoutEvents)
                               keychainWith(CredentialKey::cloudSTTOpenAI, QStringLiteral("k")), session);
         events = engine.transcribe(audio.url(), std::nullopt);
     }
-    EXPECT_TRUE(runTask(drain(events), 5s).isEmpty());
+    EXPECT_TRUE(runTask(allEvents(events), 5s).isEmpty());
 }
 
 // Each way of sending a key (Bearer, Token, xi-api-key), with a service that

@@ -77,7 +77,7 @@ protected:
 };
 
 template<typename Event>
-QCoro::Task<std::vector<Event>> drain(AsyncChannel<Event> stream)
+QCoro::Task<std::vector<Event>> proxiedEvents(AsyncChannel<Event> stream)
 {
     std::vector<Event> events;
     while (auto event = co_await stream.next())
@@ -97,7 +97,7 @@ TEST_F(OutgoingProxyTest, AModelDownloadGoesThroughTheProxy)
     LocalWhisperModelDownloader downloader(session(LocalWhisperModelDownloader::makeSession()->configuration()),
                                            server.url(), QUrl::fromLocalFile(dir.path()));
 
-    const auto events = runTask(drain(downloader.download(curatedCatalog().front())), 20s);
+    const auto events = runTask(proxiedEvents(downloader.download(curatedCatalog().front())), 20s);
     ASSERT_TRUE(std::holds_alternative<ModelDownload::Completed>(events.back()));
     // The hub's checksum listing, then the file.
     const auto lines = carried();
@@ -122,7 +122,7 @@ TEST_F(OutgoingProxyTest, ACloudSpeechCallGoesThroughTheProxy)
         FakeKeychainCredentialStore::Storage{{CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-test")}});
     CloudSTTEngine engine(adapter, CredentialKey::cloudSTTOpenAI, keychain, session());
 
-    const auto events = runTask(drain(engine.transcribe(QUrl::fromLocalFile(audio), QStringLiteral("en"))), 30s);
+    const auto events = runTask(proxiedEvents(engine.transcribe(QUrl::fromLocalFile(audio), QStringLiteral("en"))), 30s);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind(), TranscriptionEvent::Kind::Completed);
     EXPECT_EQ(carried(),
@@ -155,7 +155,7 @@ TEST_F(OutgoingProxyTest, ALanguageModelStreamGoesThroughTheProxy)
     CloudLLMChatProvider provider(config, session(CloudLLMChatProvider::makeSession()->configuration()));
 
     const auto events = runTask(
-        drain(provider.streamChat({{ChatRole::user, QStringLiteral("Hi")}}, std::nullopt, QStringLiteral("Café?"))),
+        proxiedEvents(provider.streamChat({{ChatRole::user, QStringLiteral("Hi")}}, std::nullopt, QStringLiteral("Café?"))),
         20s);
     ASSERT_FALSE(events.empty());
     const auto *completed = std::get_if<ChatEvent::Completed>(&events.back());
@@ -187,7 +187,7 @@ TEST(OutgoingProxy, HttpsToAnotherMachineIsTunnelledThroughTheDesktopsProxy)
                                                     QUrl(QStringLiteral("https://hub.example.test")),
                                                     QUrl::fromLocalFile(dir.filePath(QStringLiteral("Models"))),
                                                     LocalWhisperModelDownloader::Options{10000, 1});
-             const auto events = runTask(drain(downloader.download(curatedCatalog().front())), 30s);
+             const auto events = runTask(proxiedEvents(downloader.download(curatedCatalog().front())), 30s);
              return !events.empty() && std::holds_alternative<ModelDownload::Failed>(events.back());
          },
          QStringLiteral("hub.example.test:443")},
@@ -199,7 +199,7 @@ TEST(OutgoingProxy, HttpsToAnotherMachineIsTunnelledThroughTheDesktopsProxy)
                                        QStringLiteral("whisper-1")),
                                    CredentialKey::cloudSTTOpenAI, keychain,
                                    std::make_shared<HttpSession>(HttpSession::Configuration{}));
-             const auto events = runTask(drain(engine.transcribe(QUrl::fromLocalFile(audio), QStringLiteral("en"))), 30s);
+             const auto events = runTask(proxiedEvents(engine.transcribe(QUrl::fromLocalFile(audio), QStringLiteral("en"))), 30s);
              return !events.empty() && events.back().kind() == TranscriptionEvent::Kind::Failed;
          },
          QStringLiteral("speech.example.test:443")},
@@ -210,7 +210,7 @@ TEST(OutgoingProxy, HttpsToAnotherMachineIsTunnelledThroughTheDesktopsProxy)
                  QStringLiteral("sk-test"), {});
              CloudLLMChatProvider provider(config);
              const auto events = runTask(
-                 drain(provider.streamChat({{ChatRole::user, QStringLiteral("Hi")}}, std::nullopt, QStringLiteral("q"))),
+                 proxiedEvents(provider.streamChat({{ChatRole::user, QStringLiteral("Hi")}}, std::nullopt, QStringLiteral("q"))),
                  30s);
              return !events.empty() && std::holds_alternative<ChatEvent::Failed>(events.back());
          },

@@ -40,14 +40,14 @@ const QString kTinyPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/gg
 const QString kSmallPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-small.en.bin");
 const QString kMediumPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-medium.en.bin");
 
-const ModelCatalogEntry &entry(int index)
+const ModelCatalogEntry &catalogEntry(int index)
 {
     return curatedCatalog().at(std::size_t(index));
 }
 // The tiny model as the catalog has it (about 78 MB).
 const ModelCatalogEntry &catalogTiny()
 {
-    return entry(0);
+    return catalogEntry(0);
 }
 // The same, sized like the fake files these hubs answer (up to a few
 // megabytes): a file that no hash vouches for is installed only when its
@@ -441,16 +441,16 @@ TEST_F(ModelDownloaderTest, AFourthConcurrentDownloadIsRefusedAndOneVariantNever
     auto downloader = makeDownloader(30000);
     std::vector<ModelDownloadStream> running;
     for (int i = 0; i < 2; ++i)
-        running.push_back(downloader.download(entry(i)));
+        running.push_back(downloader.download(catalogEntry(i)));
 
     // A second download of a running variant is refused, not started twice.
-    auto twice = runTask(collect(downloader.download(entry(0))));
+    auto twice = runTask(collect(downloader.download(catalogEntry(0))));
     ASSERT_EQ(twice.size(), 1u);
     EXPECT_TRUE(std::get<ModelDownload::Failed>(twice[0]).message.contains("already downloading"));
 
-    running.push_back(downloader.download(entry(2)));
+    running.push_back(downloader.download(catalogEntry(2)));
     EXPECT_EQ(downloader.activeDownloads().size(), 3);
-    auto refused = runTask(collect(downloader.download(entry(3))));
+    auto refused = runTask(collect(downloader.download(catalogEntry(3))));
     EXPECT_EQ(refused, std::vector<ModelDownloadEvent>{ModelDownload::Failed{QStringLiteral("over-cap")}});
     EXPECT_EQ(downloader.activeDownloads().size(), 3);
 

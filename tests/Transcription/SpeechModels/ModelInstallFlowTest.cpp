@@ -26,7 +26,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-QCoro::Task<std::vector<ModelDownloadEvent>> collect(ModelDownloadStream stream)
+QCoro::Task<std::vector<ModelDownloadEvent>> installEvents(ModelDownloadStream stream)
 {
     std::vector<ModelDownloadEvent> events;
     while (auto event = co_await stream.next())
@@ -93,7 +93,7 @@ TEST(ModelInstallFlow, FromTheHubToTheDefaultModelHandle)
     EXPECT_EQ(tiny.variantID, QStringLiteral("openai_whisper-tiny.en"));
 
     LocalWhisperModelDownloader downloader(network, base, root);
-    const auto events = runTask(collect(downloader.download(tiny)));
+    const auto events = runTask(installEvents(downloader.download(tiny)));
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), ModelDownloadEvent(ModelDownload::Started{}));
     std::vector<double> progress;

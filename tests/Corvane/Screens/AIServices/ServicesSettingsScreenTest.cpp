@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+const QDateTime kServicesNow(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
 
 // The real store, except that saves fail while `failSaves` is set (a full
 // disk, as the record store would report it).
@@ -100,12 +100,12 @@ struct Harness
 
     ProviderConfigSheetViewModel::Services sheetServices()
     {
-        return {keychain, failing, ProviderModelListFetcher::function(fetcher), [] { return kNow; }, analytics};
+        return {keychain, failing, ProviderModelListFetcher::function(fetcher), [] { return kServicesNow; }, analytics};
     }
     std::unique_ptr<ServicesSettingsViewModel> pane()
     {
         auto vm = std::make_unique<ServicesSettingsViewModel>(ServicesSettingsViewModel::Services{
-            keychain, failing, ProviderModelListFetcher::function(fetcher), [] { return kNow; }, analytics, *defaults});
+            keychain, failing, ProviderModelListFetcher::function(fetcher), [] { return kServicesNow; }, analytics, *defaults});
         EXPECT_TRUE(waitUntil([&] { return !vm->isBusy(); }));
         return vm;
     }
@@ -355,7 +355,7 @@ TEST(ProviderConfigSheetTest, ConnectStoresOneRecordAndOneKeyAndOffersTheServers
     ASSERT_TRUE(waitUntil([&] { return !vm.isValidating(); }));
 
     EXPECT_EQ(vm.status(), ProviderConfigSheetViewModel::Validated);
-    EXPECT_EQ(vm.lastValidatedAt(), kNow);
+    EXPECT_EQ(vm.lastValidatedAt(), kServicesNow);
     // Distinct trimmed ids in first-seen order, the typed model in front.
     EXPECT_EQ(vm.availableModels(), (QStringList{"typed", "b", "a"}));
     EXPECT_EQ(vm.pickerModels()->count(), 3);
@@ -372,7 +372,7 @@ TEST(ProviderConfigSheetTest, ConnectStoresOneRecordAndOneKeyAndOffersTheServers
     EXPECT_EQ(stored[0]->apiKeyReference(), uuidText(stored[0]->id()));
     EXPECT_EQ(stored[0]->baseURL(), h.base());
     EXPECT_EQ(stored[0]->modelID(), "typed");
-    EXPECT_EQ(stored[0]->lastValidatedAt(), kNow);
+    EXPECT_EQ(stored[0]->lastValidatedAt(), kServicesNow);
     EXPECT_EQ(h.keyCount(), 1);
     EXPECT_EQ(h.key(stored[0]->id()), QStringLiteral("secret"));
     EXPECT_TRUE(h.analytics->reports.empty());
@@ -459,7 +459,7 @@ TEST_P(SheetPickerAfterConnect, ShowsTheStoredModelAmongTheFetchedOnes)
     std::shared_ptr<ProviderConfig> record;
     if (row.stored) {
         record = ProviderConfig::make(QUuid::createUuid(), ProviderKind::ollama, QStringLiteral("Box"), QString(), model,
-                                      h.base(), std::nullopt, true, 0, std::nullopt, kNow, kNow, std::nullopt);
+                                      h.base(), std::nullopt, true, 0, std::nullopt, kServicesNow, kServicesNow, std::nullopt);
         runTask(h.store.save(record));
     }
     ProviderConfigSheetViewModel vm(ProviderKind::ollama, record, h.sheetServices());
@@ -513,8 +513,8 @@ TEST(ProviderConfigSheetTest, EditingTheKeyOrAddressClearsAStaleSuccess)
 {
     Harness h;
     auto record = ProviderConfig::make(QUuid::createUuid(), ProviderKind::ollama, QStringLiteral("Box"), QString(),
-                                       QStringLiteral("llama"), std::nullopt, std::nullopt, false, 3, kNow.addDays(-1),
-                                       kNow.addDays(-2), kNow.addDays(-2), std::nullopt);
+                                       QStringLiteral("llama"), std::nullopt, std::nullopt, false, 3, kServicesNow.addDays(-1),
+                                       kServicesNow.addDays(-2), kServicesNow.addDays(-2), std::nullopt);
     runTask(h.store.save(record));
     ProviderConfigSheetViewModel vm(ProviderKind::ollama, record, h.sheetServices());
     // A record without a base opens with the default local server.
@@ -532,8 +532,8 @@ TEST(ProviderConfigSheetTest, EditingTheKeyOrAddressClearsAStaleSuccess)
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->isEnabled());
     EXPECT_EQ(stored->sortOrder(), 3);
-    EXPECT_EQ(stored->createdAt(), kNow.addDays(-2));
-    EXPECT_EQ(stored->lastValidatedAt(), kNow.addDays(-1));
+    EXPECT_EQ(stored->createdAt(), kServicesNow.addDays(-2));
+    EXPECT_EQ(stored->lastValidatedAt(), kServicesNow.addDays(-1));
     EXPECT_EQ(stored->displayName(), "Box 2");
     // A kind that needs no key: an empty key removes the stored one.
     EXPECT_EQ(h.keyCount(), 0);
@@ -601,12 +601,12 @@ TEST(ServicesSettingsViewModelTest, ChipsCountTheConfigurationsOfEachKind)
     Harness h;
     auto make = [&](ProviderKind kind, const QString &name, std::optional<QDateTime> validated, qint64 order) {
         auto config = ProviderConfig::make(QUuid::createUuid(), kind, name, QString(), QString(), std::nullopt,
-                                           std::nullopt, true, order, validated, kNow, kNow, std::nullopt);
+                                           std::nullopt, true, order, validated, kServicesNow, kServicesNow, std::nullopt);
         runTask(h.store.save(config));
         return config;
     };
     make(ProviderKind::openAI, QStringLiteral("Second"), std::nullopt, 2);
-    make(ProviderKind::openAI, QString(), kNow, 1);
+    make(ProviderKind::openAI, QString(), kServicesNow, 1);
     make(ProviderKind::ollama, QStringLiteral("Local"), std::nullopt, 3);
     auto vm = h.pane();
     auto configs = checkListModel(*vm->configsModel());
@@ -664,7 +664,7 @@ TEST(ServicesSettingsViewModelTest, AnEditOfAVanishedRecordOpensNothingAndSaysWh
 {
     Harness h;
     auto config = ProviderConfig::make(QUuid::createUuid(), ProviderKind::groq, QStringLiteral("G"), QString(),
-                                       QString(), std::nullopt, std::nullopt, true, 0, std::nullopt, kNow, kNow,
+                                       QString(), std::nullopt, std::nullopt, true, 0, std::nullopt, kServicesNow, kServicesNow,
                                        std::nullopt);
     runTask(h.store.save(config));
     auto vm = h.pane();
@@ -685,10 +685,10 @@ TEST(ServicesSettingsViewModelTest, DeleteRemovesTheRecordThenItsKey)
 {
     Harness h;
     auto keep = ProviderConfig::make(QUuid::createUuid(), ProviderKind::openAI, QStringLiteral("Keep"), QString(),
-                                     QString(), std::nullopt, std::nullopt, true, 0, std::nullopt, kNow, kNow,
+                                     QString(), std::nullopt, std::nullopt, true, 0, std::nullopt, kServicesNow, kServicesNow,
                                      std::nullopt);
     auto gone = ProviderConfig::make(QUuid::createUuid(), ProviderKind::openAI, QStringLiteral("Gone"), QString(),
-                                     QString(), std::nullopt, std::nullopt, true, 1, std::nullopt, kNow, kNow,
+                                     QString(), std::nullopt, std::nullopt, true, 1, std::nullopt, kServicesNow, kServicesNow,
                                      std::nullopt);
     runTask(h.store.save(keep));
     runTask(h.store.save(gone));
@@ -759,7 +759,7 @@ TEST(ServicesSettingsViewModelTest, AStoredRecordThatWouldSendItsKeyInTheClearNe
     Harness h;
     const auto record = [](ProviderKind kind, const QString &base, qint64 order) {
         return ProviderConfig::make(QUuid::createUuid(), kind, rawValue(kind), QString(), QStringLiteral("m"), base,
-                                    QStringLiteral("deployment"), true, order, std::nullopt, kNow, kNow,
+                                    QStringLiteral("deployment"), true, order, std::nullopt, kServicesNow, kServicesNow,
                                     std::nullopt);
     };
     // As an older version or a hand edit left them.
@@ -819,7 +819,7 @@ TEST_P(ServicesPaneScreenshots, ThePaneDrawsInTheSettingsWindow)
     runTask(fixture.services().ai.providerConfigStore->save(ProviderConfig::make(QUuid::createUuid(), ProviderKind::azureOpenAI,
                                               QStringLiteral("Team Azure"), QString(), QStringLiteral("gpt-4o"),
                                               QStringLiteral("http://203.0.113.5"), QStringLiteral("gpt-4o"), true, 0,
-                                              std::nullopt, kNow, kNow, std::nullopt)));
+                                              std::nullopt, kServicesNow, kServicesNow, std::nullopt)));
     QQuickItem *view = fixture.show(QStringLiteral("settings"), {900, 640}, GetParam());
     ASSERT_TRUE(view);
     const bool dark = GetParam() == ScreenFixture::Scheme::dark;

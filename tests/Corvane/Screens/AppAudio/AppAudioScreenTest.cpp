@@ -27,6 +27,7 @@
 #include "support/AudioProbe.h"
 #include "support/PulseFixture.h"
 #include "support/RecordingErrorAnalytics.h"
+#include "support/RowListColumn.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
@@ -41,7 +42,7 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-using State = AppAudioFlowViewModel::State;
+using FlowState = AppAudioFlowViewModel::State;
 using Content = AppAudioSourcePickerViewModel::Content;
 
 namespace {
@@ -49,14 +50,6 @@ namespace {
 ScreenCaptureApp app(const char *id, const char *name, int32_t pid = 100)
 {
     return {QString::fromUtf8(id), QString::fromUtf8(id), QString::fromUtf8(name), pid};
-}
-
-QStringList column(const RowListModel &model, const char *role)
-{
-    QStringList values;
-    for (int row = 0; row < model.count(); ++row)
-        values << model.value(row, role).toString();
-    return values;
 }
 
 class AppAudioScreen : public ::testing::Test
@@ -189,7 +182,7 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
         PermissionStatus promptAnswer;
         bool micEnabled;
         bool systemOnlyRecorder; // the recorder refuses `both`
-        State expected;
+        FlowState expected;
         const char *message;
         bool opensSettings;
         std::optional<ErrorKind> report; // the one failure counted by the start
@@ -197,19 +190,19 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
     };
     const char *denied = "Corvane may not use the microphone. Allow it in the settings, or switch the microphone off.";
     const std::vector<Case> cases = {
-        {"mic off, denied", PermissionStatus::denied, PermissionStatus::denied, false, true, State::Recording, "",
+        {"mic off, denied", PermissionStatus::denied, PermissionStatus::denied, false, true, FlowState::Recording, "",
          false, std::nullopt},
-        {"mic denied", PermissionStatus::denied, PermissionStatus::denied, true, false, State::Failed, denied, true,
+        {"mic denied", PermissionStatus::denied, PermissionStatus::denied, true, false, FlowState::Failed, denied, true,
          ErrorKind::audioPermissionDenied},
-        {"mic needs restart", PermissionStatus::restartRequired, PermissionStatus::denied, true, false, State::Failed,
+        {"mic needs restart", PermissionStatus::restartRequired, PermissionStatus::denied, true, false, FlowState::Failed,
          denied, true, ErrorKind::audioPermissionDenied},
-        {"prompt undecided", std::nullopt, PermissionStatus::notDetermined, true, false, State::Failed,
+        {"prompt undecided", std::nullopt, PermissionStatus::notDetermined, true, false, FlowState::Failed,
          "The microphone is not available. Try again, or switch the microphone off.", false, std::nullopt},
-        {"prompt granted", std::nullopt, PermissionStatus::granted, true, false, State::Recording, "", false,
+        {"prompt granted", std::nullopt, PermissionStatus::granted, true, false, FlowState::Recording, "", false,
          std::nullopt},
-        {"recorder refuses", PermissionStatus::granted, PermissionStatus::granted, true, true, State::Failed,
+        {"recorder refuses", PermissionStatus::granted, PermissionStatus::granted, true, true, FlowState::Failed,
          "The recording could not start.", false, ErrorKind::audioCaptureFailed},
-        {"capture lost", PermissionStatus::granted, PermissionStatus::granted, false, true, State::Recording, "", false,
+        {"capture lost", PermissionStatus::granted, PermissionStatus::granted, false, true, FlowState::Recording, "", false,
          std::nullopt, true},
     };
     for (const Case &c : cases) {
@@ -241,8 +234,8 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
         EXPECT_EQ(settings.count(), c.opensSettings ? 1 : 0);
         EXPECT_EQ(fixture.defaults().value(AppSettings::settingsLastCategory),
                   c.opensSettings ? QStringLiteral("microphone") : QStringLiteral("general"));
-        EXPECT_EQ(active().recordings().size(), c.expected == State::Recording ? 1 : 0);
-        if (c.expected != State::Recording)
+        EXPECT_EQ(active().recordings().size(), c.expected == FlowState::Recording ? 1 : 0);
+        if (c.expected != FlowState::Recording)
             continue;
         const ActiveRecordingDescriptor entry = active().recordings().front();
         EXPECT_EQ(entry.title, QStringLiteral("  Radio Audio "));
@@ -258,7 +251,7 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
             runTask(flowRecorder->stop());
             flow.stop();
             ASSERT_TRUE(settle(flow));
-            EXPECT_EQ(flow.state(), State::Failed);
+            EXPECT_EQ(flow.state(), FlowState::Failed);
             EXPECT_EQ(flow.failureMessage(), QStringLiteral("The recording could not be finished."));
             EXPECT_EQ(errors->reports,
                       (QList<ErrorReport>{
@@ -272,7 +265,7 @@ TEST_F(AppAudioScreen, TheFlowStartsRecordsAndFailsAsTheMicrophoneAndRecorderAll
         EXPECT_TRUE(flow.isStopping());
         flow.stop();
         ASSERT_TRUE(settle(flow, 30s));
-        EXPECT_EQ(flow.state(), State::Failed);
+        EXPECT_EQ(flow.state(), FlowState::Failed);
         EXPECT_EQ(flow.failureMessage(), QStringLiteral("The recording is kept, but it could not be transcribed."));
         EXPECT_TRUE(active().recordings().isEmpty());
         EXPECT_TRUE(errors->reports.isEmpty()) << "the pipeline counts its own failures";
@@ -292,13 +285,13 @@ TEST_F(AppAudioScreen, LeavingThePageWhileRecordingStopsTheCapture)
                                        QStringLiteral("Radio Audio"));
             flow.start();
             ASSERT_TRUE(settle(flow));
-            ASSERT_EQ(flow.state(), State::Recording);
+            ASSERT_EQ(flow.state(), FlowState::Recording);
             EXPECT_EQ(active().recordings().size(), 1);
             EXPECT_TRUE(flow.asksBeforeLeaving());
             // Keep Recording changes nothing.
             flow.leaveRequested();
             flow.keepRecording();
-            EXPECT_EQ(flow.state(), State::Recording);
+            EXPECT_EQ(flow.state(), FlowState::Recording);
             EXPECT_TRUE(flow.asksBeforeLeaving());
             if (stopAndLeave) {
                 flow.stopAndLeave();
@@ -389,10 +382,10 @@ TEST_F(AppAudioScreen, RecordsTheChosenPlayingApplicationAlone)
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(flow->title(), QStringLiteral("org.example.Radio Audio"));
     flow->start();
-    ASSERT_TRUE(waitUntil([&] { return flow->state() == State::Recording; }, 10s)) << flow->failureMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return flow->state() == FlowState::Recording; }, 10s)) << flow->failureMessage().toStdString();
     ASSERT_TRUE(waitUntil([&] { return made->recordedSeconds() >= 2.0; }, 20s));
     flow->stop();
-    ASSERT_TRUE(waitUntil([&] { return flow->state() == State::Final || flow->state() == State::Failed; }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return flow->state() == FlowState::Final || flow->state() == FlowState::Failed; }, 60s));
     radioPlayer->kill();
     chimePlayer->kill();
     radioPlayer->waitForFinished();
@@ -443,7 +436,7 @@ TEST_F(AppAudioScreen, Screenshots)
             viewModel->setMicEnabled(false);
             viewModel->startRecording();
             ASSERT_TRUE(waitUntil(
-                [&] { return viewModel->flow() && viewModel->flow()->state() == State::Recording; }, 30s));
+                [&] { return viewModel->flow() && viewModel->flow()->state() == FlowState::Recording; }, 30s));
         }
         fixture.grab(QString::fromUtf8(shot.name));
         fixture.close();

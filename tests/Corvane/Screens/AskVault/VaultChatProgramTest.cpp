@@ -10,30 +10,18 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/ChatStreamDelta.h"
 #include "support/HttpTestServer.h"
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VaultSearchProgramPoints.h"
 
 #include <gtest/gtest.h>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-
-namespace {
-
-// In main-window coordinates, measured on the program's screenshots: the
-// first answer's "[1]" and the open button of the popover it shows.
-constexpr QPoint kFirstCitation{273, 143};
-constexpr QPoint kCitationOpen{351, 238};
-
-QByteArray delta(const char *text)
-{
-    return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
-}
-
-} // namespace
 
 TEST(VaultChatProgram, CtrlSixAsksTheVaultAndStopEndsAnAnswerAtOnce)
 {

@@ -24,6 +24,7 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/ChatStreamDelta.h"
 #include "support/HttpTestServer.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
@@ -52,11 +53,6 @@ using namespace Corvane::Testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray delta(const char *text)
-{
-    return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
-}
 
 // The events of an answer that cites the first snippet.
 HttpReply citingAnswer(std::chrono::milliseconds pace = 2ms)

@@ -19,20 +19,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray kWhisperAnswer = R"({"task":"transcribe","language":"english","duration":1.0,"text":"",
+const QByteArray kWhisperProgramAnswer = R"({"task":"transcribe","language":"english","duration":1.0,"text":"",
   "segments":[]})";
 
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
 const QPoint kCustomServerTile{559, 272};
 const QPoint kServerURLField{617, 365};
-const QPoint kConnectButton{825, 435};
+const QPoint kCloudConnectButton{825, 435};
 
 void connectTheCustomServer(bool dark)
 {
     HttpTestServer server;
     ASSERT_TRUE(server.listen());
-    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kWhisperAnswer));
+    server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::json(kWhisperProgramAnswer));
 
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Settings")});
     if (dark && !program.preferDarkScheme())
@@ -56,7 +56,7 @@ void connectTheCustomServer(bool dark)
     // The key field is the next stop of the focus chain.
     program.press(QStringLiteral("Tab"), window);
     program.type(QStringLiteral("local-key"), window);
-    program.click(window, kConnectButton);
+    program.click(window, kCloudConnectButton);
 
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Saved customServer credential"))) << program.log().toStdString();
     ASSERT_TRUE(server.waitForRequests(1, 20s));

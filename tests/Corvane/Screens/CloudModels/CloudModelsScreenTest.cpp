@@ -49,10 +49,10 @@ const QByteArray kWhisperAnswer = R"({"task":"transcribe","language":"english","
 const QByteArray kDeepgramAnswer = R"({"metadata":{"request_id":"6b9c6a52","duration":1.0,"channels":1,
   "models":["30089e05"]},"results":{"channels":[{"alternatives":[{"transcript":"","confidence":0.0,"words":[]}]}]}})";
 
-struct Harness
+struct CloudModelsHarness
 {
-    Harness() { EXPECT_TRUE(server.listen()); }
-    ~Harness()
+    CloudModelsHarness() { EXPECT_TRUE(server.listen()); }
+    ~CloudModelsHarness()
     {
         for (const CredentialKey &key : runTask(keychain->keys()))
             runTask(keychain->remove(key));
@@ -110,7 +110,7 @@ CloudSTTConfigForm &choose(CloudModelsSettingsViewModel &pane, CloudSTTProvider 
 
 TEST(CloudModelsPaneTest, TilesFollowTheChoiceAndEachChoiceGetsAFreshForm)
 {
-    Harness h;
+    CloudModelsHarness h;
     h.store(CredentialKey::cloudSTTGroq, QStringLiteral("gsk-stored"));
     auto pane = h.pane();
     auto tiles = checkListModel(*pane->providersModel());
@@ -147,7 +147,7 @@ TEST(CloudModelsPaneTest, TilesFollowTheChoiceAndEachChoiceGetsAFreshForm)
 
 TEST(CloudModelsPaneTest, CostThresholdStepsOnItsGridBetweenTheLimits)
 {
-    Harness h;
+    CloudModelsHarness h;
     auto pane = h.pane();
     EXPECT_DOUBLE_EQ(pane->costWarningThreshold(), 0.5);
     EXPECT_FALSE(h.defaults->contains(CloudModelsSettings::costWarningThreshold));
@@ -167,7 +167,7 @@ TEST(CloudModelsPaneTest, CostThresholdStepsOnItsGridBetweenTheLimits)
 
 TEST(CloudModelsPaneTest, TheDefaultEngineStoresExactlyTheOfferedValues)
 {
-    Harness h;
+    CloudModelsHarness h;
     auto pane = h.pane();
     EXPECT_EQ(pane->defaultEngine(), QStringLiteral("local"));
     EXPECT_EQ(pane->defaultEngineIndex(), 0);
@@ -207,7 +207,7 @@ class CustomServerAddress : public testing::TestWithParam<AddressCase>
 TEST_P(CustomServerAddress, OnlyHttpOrHttpsWithAHostAndNoClearKeyToAnotherComputer)
 {
     const AddressCase &c = GetParam();
-    Harness h;
+    CloudModelsHarness h;
     CloudSTTConfigForm form(CloudSTTProvider::customServer, h.services());
     form.setServerURL(QString::fromUtf8(c.url));
     form.setApiKey(QString::fromUtf8(c.key));
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CloudSTTConfigFormTest, SaveTrimsWhatItStoresAndAnEmptyKeyDeletesTheItem)
 {
-    Harness h;
+    CloudModelsHarness h;
     CloudSTTConfigForm openAI(CloudSTTProvider::openAIWhisper, h.services());
     openAI.loadInitial();
     ASSERT_TRUE(settle(openAI));
@@ -274,7 +274,7 @@ TEST(CloudSTTConfigFormTest, SaveTrimsWhatItStoresAndAnEmptyKeyDeletesTheItem)
 
 TEST(CloudSTTConfigFormTest, StoredValuesAreReadOnceAndTypedTextIsNeverOverwritten)
 {
-    Harness h;
+    CloudModelsHarness h;
     h.store(CredentialKey::cloudSTTCustomServer, QStringLiteral("server-key"));
     h.store(CredentialKey::cloudSTTCustomServerURL, QStringLiteral("http://127.0.0.1:9000"));
     CloudSTTConfigForm custom(CloudSTTProvider::customServer, h.services());
@@ -300,7 +300,7 @@ TEST(CloudSTTConfigFormTest, StoredValuesAreReadOnceAndTypedTextIsNeverOverwritt
 
 TEST(CloudSTTConfigFormTest, AKeychainThatFailsShowsWhyAndNothingFollows)
 {
-    Harness h;
+    CloudModelsHarness h;
     LockedKeychain locked;
     CloudSTTConfigForm form(CloudSTTProvider::openAIWhisper, h.services(&locked));
     form.loadInitial();
@@ -320,7 +320,7 @@ TEST(CloudSTTConfigFormTest, AKeychainThatFailsShowsWhyAndNothingFollows)
 
 TEST(CloudSTTConfigFormTest, WithoutAKeychainNothingCanBeSavedOrChecked)
 {
-    Harness h;
+    CloudModelsHarness h;
     CloudSTTConfigForm form(CloudSTTProvider::groq, {nullptr, h.selector(), h.temp.path()});
     form.loadInitial();
     EXPECT_TRUE(form.loadedInitial());
@@ -355,7 +355,7 @@ TEST(CloudSTTConnectionCheckTest, TheCustomServerAnswersAreShownAsTheEngineRepor
     };
     for (const CheckCase &c : cases) {
         SCOPED_TRACE(c.label);
-        Harness h;
+        CloudModelsHarness h;
         h.server.route("POST", QStringLiteral("/v1/audio/transcriptions"), c.reply());
         auto pane = h.pane();
         CloudSTTConfigForm &form = choose(*pane, CloudSTTProvider::customServer);
@@ -380,7 +380,7 @@ TEST(CloudSTTConnectionCheckTest, TheCustomServerAnswersAreShownAsTheEngineRepor
 
 TEST(CloudSTTConnectionCheckTest, TheServiceGetsOneSecondOfSixteenKilohertzMonoAac)
 {
-    Harness h;
+    CloudModelsHarness h;
     QByteArray upload;
     h.server.route("POST", QStringLiteral("/v1/listen"), [&](const RecordedRequest &request) {
         upload = request.body;
@@ -415,7 +415,7 @@ TEST(CloudSTTConnectionCheckTest, TheServiceGetsOneSecondOfSixteenKilohertzMonoA
 
 TEST(CloudSTTConnectionCheckTest, AnEmptyKeyDeletesTheStoredOneAndTheCheckSaysSoWithoutTraffic)
 {
-    Harness h;
+    CloudModelsHarness h;
     h.store(CredentialKey::cloudSTTOpenAI, QStringLiteral("sk-old"));
     auto pane = h.pane();
     CloudSTTConfigForm &form = choose(*pane, CloudSTTProvider::openAIWhisper);
@@ -432,7 +432,7 @@ TEST(CloudSTTConnectionCheckTest, AnEmptyKeyDeletesTheStoredOneAndTheCheckSaysSo
 
 TEST(CloudSTTConnectionCheckTest, ClosingThePaneDuringACheckEndsItAndLeavesNoFile)
 {
-    Harness h;
+    CloudModelsHarness h;
     h.server.route("POST", QStringLiteral("/v1/audio/transcriptions"), HttpReply::hang());
     auto pane = h.pane();
     CloudSTTConfigForm &form = choose(*pane, CloudSTTProvider::customServer);

@@ -36,11 +36,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList categories{QStringLiteral("com.norrik.Corvane.DictationSettingsViewModel"),
+const QStringList dictationSettingsCategories{QStringLiteral("com.norrik.Corvane.DictationSettingsViewModel"),
                              QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")};
 
 // Positions in the 900×600 settings window, measured on the pane's screenshots.
-constexpr QPoint kRecordButton{797, 235};
+constexpr QPoint kDictationRecordButton{797, 235};
 
 // The program with the settings opened at the dictation pane; the window's
 // id (empty, with a failure, when it never opens).
@@ -68,7 +68,7 @@ TEST(DictationSettingsProgram, ThePaneShowsTheInstalledChordAndARecordedOneStart
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ScreenProgram program(categories);
+        ScreenProgram program(dictationSettingsCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         program.configure(showTheDictationPaneFirst);
@@ -83,7 +83,7 @@ TEST(DictationSettingsProgram, ThePaneShowsTheInstalledChordAndARecordedOneStart
         if (dark)
             continue;
 
-        program.click(window, kRecordButton);
+        program.click(window, kDictationRecordButton);
         program.press(QStringLiteral("ctrl+alt+j"), window);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Recorded the dictation chord control,option,j")))
             << program.log().toStdString();
@@ -219,7 +219,7 @@ TEST(DictationSettingsProgram, TheRetentionCountSetInThePaneIsWhatThePruningPass
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ScreenProgram program(categories);
+        ScreenProgram program(dictationSettingsCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_FALSE(makeMultilingualWhisperTestModelFolder(program.dataFolder() + QStringLiteral("/Models"),

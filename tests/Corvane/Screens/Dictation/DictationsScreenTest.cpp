@@ -24,6 +24,7 @@
 
 #include "support/Gate.h"
 #include "support/LogCapture.h"
+#include "support/RowListColumn.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/StoreWriteBlock.h"
@@ -41,7 +42,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC);
+const QDateTime kDictationsNow(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC);
 
 struct Said
 {
@@ -56,7 +57,7 @@ std::shared_ptr<Recording> addRecording(ModelContext &context, const QString &ti
                                         std::optional<std::vector<Said>> said = std::vector<Said>{},
                                         RecordingSource source = RecordingSource::dictation)
 {
-    auto recording = Recording::make(QUuid::createUuid(), kNow.addSecs(-60 * minutesAgo), seconds);
+    auto recording = Recording::make(QUuid::createUuid(), kDictationsNow.addSecs(-60 * minutesAgo), seconds);
     recording->setSource(source);
     recording->setTitle(title);
     context.insert(recording);
@@ -107,7 +108,7 @@ protected:
                                               ScreenNavigator *navigator = nullptr)
     {
         return std::make_unique<DictationsViewModel>(
-            DictationsViewModel::Services{context(), *defaults, permissions, navigator, [] { return kNow; }});
+            DictationsViewModel::Services{context(), *defaults, permissions, navigator, [] { return kDictationsNow; }});
     }
 
     ScreenFixture texts; // the application's English texts
@@ -116,14 +117,6 @@ protected:
     std::unique_ptr<ModelContainer> container;
     TestUserDefaults defaults;
 };
-
-QStringList column(RowListModel &model, const char *role)
-{
-    QStringList values;
-    for (int row = 0; row < model.count(); ++row)
-        values << model.value(row, role).toString();
-    return values;
-}
 
 } // namespace
 
@@ -178,7 +171,7 @@ TEST_F(DictationsScreen, OnlyActiveDictationsAreListedNewestFirstWithTheirRowTex
     auto untitled = addRecording(context(), QString(), 30, 3600.5, std::nullopt);
     addRecording(context(), QStringLiteral("Meeting notes"), 10, 30, std::vector<Said>{}, RecordingSource::microphone);
     auto trashed = addRecording(context(), QStringLiteral("Trashed"), 5, 3);
-    trashed->setDeletedAt(kNow.addDays(-1));
+    trashed->setDeletedAt(kDictationsNow.addDays(-1));
     context().save();
 
     auto viewModel = page();
@@ -223,7 +216,7 @@ TEST_F(DictationsScreen, WithoutActiveDictationsThePageIsEmpty)
              addRecording(c, QStringLiteral("Import"), 2, 1, std::vector<Said>{}, RecordingSource::imported);
          }},
         {"only trashed dictations",
-         [](ModelContext &c) { addRecording(c, QStringLiteral("Old"), 1, 1)->setDeletedAt(kNow); }},
+         [](ModelContext &c) { addRecording(c, QStringLiteral("Old"), 1, 1)->setDeletedAt(kDictationsNow); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +333,7 @@ TEST_F(DictationsScreen, DeletingMovesTheSelectionToTheTrashAtOneTimeAndEndsSele
         if (recording->id() == kept->id())
             EXPECT_FALSE(recording->deletedAt().has_value());
         else
-            EXPECT_EQ(recording->deletedAt(), std::optional(kNow));
+            EXPECT_EQ(recording->deletedAt(), std::optional(kDictationsNow));
     }
 }
 
@@ -391,7 +384,7 @@ TEST_F(DictationsScreen, SettingUpLeadsToTheDictationPaneOnlyWhenKeyboardListeni
             c.status ? QHash<PermissionKind, PermissionStatus>{{PermissionKind::inputMonitoring, *c.status}}
                      : QHash<PermissionKind, PermissionStatus>{});
         DictationsViewModel viewModel(
-            {context(), *settings, c.status ? &permissions : nullptr, &navigator, [] { return kNow; }});
+            {context(), *settings, c.status ? &permissions : nullptr, &navigator, [] { return kDictationsNow; }});
         LogCapture logs;
         viewModel.setupDictation();
         ASSERT_TRUE(settle(viewModel));

@@ -50,7 +50,7 @@ const QPoint kRunSetupButton(860, 96);
 // In wizard-window coordinates: the custom key tile and then the shortcut
 // field's record button below it.
 const QPoint kCustomTile(246, 181);
-const QPoint kRecordButton(223, 285);
+const QPoint kSetupRecordButton(223, 285);
 
 // The wizard opened as a user opens it: the empty Dictations page's call to
 // action leads (keyboard listening working on this display) to the
@@ -224,7 +224,7 @@ TEST(DictationSetupProgram, SetUpDictationWalksThroughTheWizardAndRecordsARealCh
         program.click(wizard, kCustomTile);
         ASSERT_TRUE(program.waitForShown(QStringLiteral("customChordField")));
         program.screenshot(QStringLiteral("dictation-setup-program-customKey-") + scheme, wizard);
-        program.click(wizard, kRecordButton);
+        program.click(wizard, kSetupRecordButton);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Paused runtime HotkeyServiceCoordinator")));
         program.press(QStringLiteral("ctrl+alt+k"), wizard);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Dictation key recorded as control,option,k")))

@@ -36,7 +36,7 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-using Step = DictationSetupViewModel::Step;
+using SetupStep = DictationSetupViewModel::Step;
 using GateState = DictationTryItOutStep::Gate;
 using Pane = TryItOutRuntime::PaneState;
 
@@ -186,7 +186,7 @@ protected:
     }
 
     // Next until the wizard shows `step` (each page allowing it).
-    static void walkTo(DictationSetupViewModel &wizard, Step step)
+    static void walkTo(DictationSetupViewModel &wizard, SetupStep step)
     {
         while (wizard.step() != step && wizard.canAdvance())
             wizard.next();
@@ -287,24 +287,24 @@ TEST_F(DictationSetupScreen, GoesThroughTheStepsInOrderOneNeighbourAtATime)
 {
     auto wizard = makeWizard();
     QSignalSpy steps(wizard.get(), &DictationSetupViewModel::stepChanged);
-    EXPECT_EQ(wizard->step(), Step::Welcome);
+    EXPECT_EQ(wizard->step(), SetupStep::Welcome);
     wizard->back();
-    EXPECT_EQ(wizard->step(), Step::Welcome) << "nothing before the first step";
+    EXPECT_EQ(wizard->step(), SetupStep::Welcome) << "nothing before the first step";
     wizard->finish();
     EXPECT_FALSE(wizard->isDismissed()) << "finishing belongs to the last step";
 
     LogCapture logs;
-    std::vector<Step> seen;
+    std::vector<SetupStep> seen;
     for (int i = 0; i < 3; ++i) {
         wizard->next();
         seen.push_back(wizard->step());
     }
-    EXPECT_EQ(seen, (std::vector<Step>{Step::Permissions, Step::DictationKey, Step::TryItOut}));
+    EXPECT_EQ(seen, (std::vector<SetupStep>{SetupStep::Permissions, SetupStep::DictationKey, SetupStep::TryItOut}));
     EXPECT_TRUE(logs.contains(QStringLiteral("Advancing from permissions → dictationKey")));
     wizard->next();
-    EXPECT_EQ(wizard->step(), Step::TryItOut) << "nothing after the last step";
+    EXPECT_EQ(wizard->step(), SetupStep::TryItOut) << "nothing after the last step";
     wizard->back();
-    EXPECT_EQ(wizard->step(), Step::DictationKey);
+    EXPECT_EQ(wizard->step(), SetupStep::DictationKey);
     EXPECT_TRUE(logs.contains(QStringLiteral("Going back from tryItOut → dictationKey")));
     EXPECT_EQ(steps.count(), 4);
 }
@@ -313,10 +313,10 @@ TEST_F(DictationSetupScreen, EveryStepChangeAllowsNextAgainUntilTheStepHoldsTheU
 {
     settings->setValue(DictationSettings::keyPreset, QStringLiteral("Fn")); // names no preset
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::DictationKey);
+    walkTo(*wizard, SetupStep::DictationKey);
     EXPECT_FALSE(wizard->canAdvance()) << "no key chosen";
     wizard->next();
-    EXPECT_EQ(wizard->step(), Step::DictationKey) << "Next does nothing while held back";
+    EXPECT_EQ(wizard->step(), SetupStep::DictationKey) << "Next does nothing while held back";
     wizard->back();
     EXPECT_TRUE(wizard->canAdvance()) << "the permissions page never holds back";
     wizard->next();
@@ -371,7 +371,7 @@ TEST_F(DictationSetupScreen, TheKeyStepTurnsAnOlderSetupIntoCustomAndAllowsOnlyA
 TEST_F(DictationSetupScreen, ChoosingAKeyStoresItAndARecordedChordNeedsAModifier)
 {
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::DictationKey);
+    walkTo(*wizard, SetupStep::DictationKey);
     DictationKeyStep &key = *wizard->keyStep();
     EXPECT_EQ(key.presets(), (QStringList{QStringLiteral("commandRight"), QStringLiteral("optionRight"),
                                           QStringLiteral("custom")}))
@@ -394,7 +394,7 @@ TEST_F(DictationSetupScreen, ChoosingAKeyStoresItAndARecordedChordNeedsAModifier
 TEST_F(DictationSetupScreen, RecordingAChordPausesTheApplicationsDictationKey)
 {
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::DictationKey);
+    walkTo(*wizard, SetupStep::DictationKey);
     wizard->keyStep()->setRecordingChord(true);
     ASSERT_TRUE(waitUntil([&] { return !app.coordinator.isRunning() && !app.hotkey->isRunning(); }))
         << "pressing the current chord must record it, not dictate";
@@ -407,7 +407,7 @@ TEST_F(DictationSetupScreen, ThePermissionsPageReportsKeyboardListeningOncePerSh
 {
     permissions.statuses.insert(PermissionKind::microphone, PermissionStatus::denied);
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::Permissions);
+    walkTo(*wizard, SetupStep::Permissions);
     DictationPermissionsStep &page = *wizard->permissions();
     ASSERT_TRUE(waitUntil([&] { return page.isInputMonitoringGranted(); }));
     runTask(page.refreshStatuses());
@@ -444,7 +444,7 @@ TEST_F(DictationSetupScreen, TheMicrophoneOpensItsSettingsOnlyFromTheSecondRefus
     permissions.statuses.insert(PermissionKind::microphone, PermissionStatus::notDetermined);
     permissions.requestAnswers.insert(PermissionKind::microphone, PermissionStatus::denied);
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::Permissions);
+    walkTo(*wizard, SetupStep::Permissions);
     DictationPermissionsStep &page = *wizard->permissions();
     ASSERT_TRUE(waitUntil([&] { return page.isInputMonitoringGranted(); }));
     page.requestMicrophone();
@@ -488,7 +488,7 @@ TEST_F(DictationSetupScreen, TheGateLetsTheUserFinishAtOnceWheneverPracticeCanno
         permissions.statuses.insert(PermissionKind::microphone, c.microphone);
         selection = c.selection;
         auto wizard = makeWizard();
-        walkTo(*wizard, Step::TryItOut);
+        walkTo(*wizard, SetupStep::TryItOut);
         ASSERT_TRUE(waitUntil([&] { return wizard->tryItOut()->gate() != GateState::Resolving; }));
         EXPECT_EQ(wizard->tryItOut()->gate(), c.gate);
         EXPECT_TRUE(wizard->canAdvance());
@@ -505,7 +505,7 @@ TEST_F(DictationSetupScreen, TheGateLetsTheUserFinishAtOnceWheneverPracticeCanno
 TEST_F(DictationSetupScreen, PracticeNeedsThreeCountedAttemptsAndPausesTheApplicationsKeyMeanwhile)
 {
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::TryItOut);
+    walkTo(*wizard, SetupStep::TryItOut);
     ASSERT_TRUE(waitUntil([&] { return practiceRunning(); }));
     EXPECT_EQ(wizard->tryItOut()->gate(), GateState::Real);
     EXPECT_FALSE(app.coordinator.isRunning()) << "the practice key belongs to the wizard";
@@ -557,7 +557,7 @@ TEST_F(DictationSetupScreen, PracticeNeedsThreeCountedAttemptsAndPausesTheApplic
 TEST_F(DictationSetupScreen, PracticeIgnoresOtherChordsAndACancelDropsTheAttempt)
 {
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::TryItOut);
+    walkTo(*wizard, SetupStep::TryItOut);
     ASSERT_TRUE(waitUntil([&] { return practiceRunning(); }));
     TryItOutRuntime &runtime = *wizard->runtime();
     const KeystrokeChord other = *KeystrokeChord::fromStorageString(u"control,shift,x");
@@ -583,7 +583,7 @@ TEST_F(DictationSetupScreen, PracticeIgnoresOtherChordsAndACancelDropsTheAttempt
 TEST_F(DictationSetupScreen, AnEngineThatEndsWithoutAResultSettlesTheAttemptSoTheNextPressPractises)
 {
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::TryItOut);
+    walkTo(*wizard, SetupStep::TryItOut);
     ASSERT_TRUE(waitUntil([&] { return practiceRunning(); }));
     TryItOutRuntime &runtime = *wizard->runtime();
 
@@ -608,7 +608,7 @@ TEST_F(DictationSetupScreen, AKeyThatCannotBeHeardOffersToSkipPractice)
 {
     practiceKeys->setStartError(std::make_exception_ptr(HotkeyError::inputMonitoringNotGranted()));
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::TryItOut);
+    walkTo(*wizard, SetupStep::TryItOut);
     ASSERT_TRUE(waitUntil([&] { return wizard->tryItOut()->gate() == GateState::HotkeyUnavailable; }));
     EXPECT_TRUE(wizard->canAdvance()) << "three attempts could never come";
     wizard->finish();
@@ -622,7 +622,7 @@ TEST_F(DictationSetupScreen, AGateAnswerAfterThePageLeftStartsNothing)
     Gate answer;
     selectionGate = &answer;
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::TryItOut);
+    walkTo(*wizard, SetupStep::TryItOut);
     ASSERT_TRUE(waitUntil([&] { return answer.waiting() == 1; }));
     wizard->back();
     EXPECT_TRUE(wizard->canAdvance());
@@ -631,7 +631,7 @@ TEST_F(DictationSetupScreen, AGateAnswerAfterThePageLeftStartsNothing)
     EXPECT_EQ(watchersMade, 0);
     EXPECT_EQ(wizard->runtime(), nullptr);
     EXPECT_TRUE(app.listening()) << "the application's key was never taken";
-    EXPECT_EQ(wizard->step(), Step::DictationKey);
+    EXPECT_EQ(wizard->step(), SetupStep::DictationKey);
 }
 
 TEST_F(DictationSetupScreen, TheApplicationsKeyComesBackHoweverTheWizardEnds)
@@ -654,11 +654,11 @@ TEST_F(DictationSetupScreen, TheApplicationsKeyComesBackHoweverTheWizardEnds)
         practiceKeys = std::make_shared<FakeHotkeyService>();
         auto wizard = makeWizard();
         if (c.end == End::windowGoneWhileRecordingAChord) {
-            walkTo(*wizard, Step::DictationKey);
+            walkTo(*wizard, SetupStep::DictationKey);
             wizard->keyStep()->setRecordingChord(true);
             ASSERT_TRUE(waitUntil([&] { return !app.coordinator.isRunning(); }));
         } else {
-            walkTo(*wizard, Step::TryItOut);
+            walkTo(*wizard, SetupStep::TryItOut);
             if (c.end != End::windowGoneWhileStarting) {
                 ASSERT_TRUE(waitUntil([&] { return practiceRunning() && !app.coordinator.isRunning(); }));
             }
@@ -691,7 +691,7 @@ TEST_F(DictationSetupScreen, ADictationThatWasOffStaysOff)
 {
     runTask(app.coordinator.stop());
     auto wizard = makeWizard();
-    walkTo(*wizard, Step::TryItOut);
+    walkTo(*wizard, SetupStep::TryItOut);
     ASSERT_TRUE(waitUntil([&] { return practiceRunning(); }));
     wizard->close();
     wizard.reset();

@@ -59,7 +59,7 @@ namespace {
 using namespace VoiceMemoProgramSteps;
 using MeetingProgramSteps::StandInZoom;
 
-const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+const QStringList kDurabilityCategories = categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
                                             QStringLiteral("com.norrik.Corvane.App"),
                                             QStringLiteral("com.norrik.Corvane.Playback")});
 const QStringList kMeetingCategories =
@@ -447,7 +447,7 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
                           : c.kind == Kind::dictation ? kDictationCategories
                           : isAppAudio(c.kind)        ? kAppAudioCategories
                           : c.kind == Kind::quickDictate ? kQuickDictateCategories
-                                                      : kCategories);
+                                                      : kDurabilityCategories);
     if (isMeeting(c.kind))
         MeetingProgramSteps::markSidebarRows(program);
     // A meeting needs no model to be recorded (Home's tiles stay where the
@@ -805,7 +805,7 @@ TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunnin
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kDurabilityCategories);
     EXPECT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());
     startMemo(program, QStringLiteral("First memo"));
@@ -837,7 +837,7 @@ TEST(VoiceMemoDurabilityProgram, FinishKeepsANoteTypedButNotSaved)
     const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kDurabilityCategories);
     EXPECT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());
     startMemo(program);

@@ -34,7 +34,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-using State = ExportSettingsViewModel::VaultState;
+using ExportState = ExportSettingsViewModel::VaultState;
 
 // Notion settings that cannot be read.
 class BrokenNotionStore final : public NotionIntegrationConfigStore
@@ -78,10 +78,10 @@ std::shared_ptr<NotionIntegrationConfig> notionConfig(const QString &databaseId)
                                          QStringLiteral("Meetings"), std::nullopt, QDateTime(), QDateTime());
 }
 
-struct Pane
+struct ExportPane
 {
     // `notion`: the stored Notion configuration (none: Notion not set up).
-    explicit Pane(std::shared_ptr<NotionIntegrationConfig> notion = nullptr)
+    explicit ExportPane(std::shared_ptr<NotionIntegrationConfig> notion = nullptr)
         : vault(std::make_shared<ExportFolderStore>(*defaults))
         , notionStore(std::make_shared<FakeNotionIntegrationConfigStore>(std::move(notion), keychain))
     {
@@ -110,15 +110,15 @@ struct Pane
 
 TEST(ExportSettings, TheStatusRowsFollowTheVault)
 {
-    Pane pane;
+    ExportPane pane;
     auto model = pane.open();
-    EXPECT_EQ(model->vaultState(), State::Unconfigured);
+    EXPECT_EQ(model->vaultState(), ExportState::Unconfigured);
     EXPECT_TRUE(model->vaultPath().isEmpty()) << "no detail line";
 
     QSignalSpy changed(model.get(), &ExportSettingsViewModel::vaultChanged);
     pane.chooseVaultFolder();
     EXPECT_EQ(changed.size(), 1);
-    EXPECT_EQ(model->vaultState(), State::Configured);
+    EXPECT_EQ(model->vaultState(), ExportState::Configured);
     EXPECT_EQ(model->vaultName(), QDir(pane.folder.path()).dirName());
     EXPECT_EQ(model->vaultPath(), QDir(pane.folder.path()).absolutePath());
     EXPECT_EQ(model->unavailableReason(), ExportSettingsViewModel::UnavailableReason::None);
@@ -126,7 +126,7 @@ TEST(ExportSettings, TheStatusRowsFollowTheVault)
     // The folder goes away: the next launch finds it missing.
     ASSERT_TRUE(QDir(pane.folder.path()).removeRecursively());
     ExportSettingsViewModel later({*pane.defaults, std::make_shared<ExportFolderStore>(*pane.defaults), {}});
-    EXPECT_EQ(later.vaultState(), State::Unavailable);
+    EXPECT_EQ(later.vaultState(), ExportState::Unavailable);
     EXPECT_EQ(later.unavailableReason(), ExportSettingsViewModel::UnavailableReason::MissingDirectory);
     EXPECT_TRUE(later.vaultPath().isEmpty());
 }
@@ -137,20 +137,20 @@ TEST(ExportSettings, ChoosingAFolderMakesItTheVault)
     {
         const char *name;
         QUrl chosen;
-        State expected;
+        ExportState expected;
         int events;
         bool error;
     };
     TempDir other;
     const Case cases[] = {
-        {"a local folder", QUrl::fromLocalFile(other.path()), State::Configured, 1, false},
-        {"the dialog closed", QUrl(), State::Unconfigured, 0, false},
+        {"a local folder", QUrl::fromLocalFile(other.path()), ExportState::Configured, 1, false},
+        {"the dialog closed", QUrl(), ExportState::Unconfigured, 0, false},
         {"a folder that is not on this computer", QUrl(QStringLiteral("https://example.org/notes")),
-         State::Unconfigured, 0, true},
+         ExportState::Unconfigured, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Pane pane;
+        ExportPane pane;
         auto model = pane.open();
         LogCapture log;
         model->chooseVault(c.chosen);
@@ -181,7 +181,7 @@ TEST(ExportSettings, TheAutomaticExportSwitchesAreUsableOnlyAsFarAsTheyMayBe)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Pane pane(c.notion);
+        ExportPane pane(c.notion);
         if (c.vault)
             pane.chooseVaultFolder();
         pane.defaults->setValue(PipelineSettings::autoExportEnabled, c.autoExport);
@@ -201,7 +201,7 @@ TEST(ExportSettings, TheAutomaticExportSwitchesAreUsableOnlyAsFarAsTheyMayBe)
 
 TEST(ExportSettings, TheMainSwitchWritesItsSettingAtOnceAndFollowsItFromAnywhere)
 {
-    Pane pane;
+    ExportPane pane;
     pane.chooseVaultFolder();
     auto model = pane.open();
     EXPECT_FALSE(model->autoExportEnabled());
@@ -218,7 +218,7 @@ TEST(ExportSettings, TheMainSwitchWritesItsSettingAtOnceAndFollowsItFromAnywhere
 
 TEST(ExportSettings, NotionSettingsThatCannotBeReadCountAsNotConnected)
 {
-    Pane pane;
+    ExportPane pane;
     pane.chooseVaultFolder();
     LogCapture log;
     auto model = pane.open(std::make_shared<BrokenNotionStore>());
@@ -246,7 +246,7 @@ TEST(ExportSettings, TheSubfolderIsStoredAsTypedAndReadThroughTheSharedRule)
         {QStringLiteral("/ a /"), QStringLiteral("a")},
         {QStringLiteral(" /x/ "), QStringLiteral("x")},
     };
-    Pane pane;
+    ExportPane pane;
     auto model = pane.open();
     for (const auto &[typed, used] : cases) {
         SCOPED_TRACE(typed.toStdString());
@@ -259,7 +259,7 @@ TEST(ExportSettings, TheSubfolderIsStoredAsTypedAndReadThroughTheSharedRule)
 
 TEST(ExportSettings, TheLayoutListsTheVaultsFolders)
 {
-    Pane pane;
+    ExportPane pane;
     auto model = pane.open();
     const auto checker = checkListModel(*model->layoutFolders());
     ASSERT_EQ(model->layoutFolders()->count(), 3);
@@ -273,7 +273,7 @@ TEST(ExportSettings, TheLayoutListsTheVaultsFolders)
 
 TEST(ExportSettings, AskingNotionOutlivesThePane)
 {
-    Pane pane;
+    ExportPane pane;
     auto notion = std::make_shared<GatedNotionStore>();
     destroyDuringWork<ExportSettingsViewModel>(
         std::make_unique<ExportSettingsViewModel>(

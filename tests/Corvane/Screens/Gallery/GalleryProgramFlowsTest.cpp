@@ -22,6 +22,7 @@
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ModelHubStub.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SidebarProgramPoints.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 
 #include "GalleryShots.h"
@@ -35,10 +36,9 @@ using namespace Corvane::Testing::GalleryShots;
 namespace {
 
 // Window coordinates read off the gallery's screenshots of the 1280-wide
-// main window: the sidebar's Recently Deleted row, the trash's Empty Trash
-// button (the header's last, 22 from the right edge) and its first row's
-// Delete Permanently (the row's last button, 36 from the right edge).
-const QPoint kSidebarRecentlyDeleted(93, 249);
+// main window: the trash's Empty Trash button (the header's last, 22 from
+// the right edge) and its first row's Delete Permanently (the row's last
+// button, 36 from the right edge).
 const QPoint kEmptyTrash(-34, 26);
 const QPoint kFirstDeletePermanently(-100, 77);
 // The ready screen's Discard, at the trailing end of its button row (the page is centred).
@@ -158,7 +158,7 @@ void shootVoiceMemoPages(PulseFixture &pulse, Scheme scheme)
 void shootAppAudioPages(Scheme scheme)
 {
     using namespace AppAudioProgramSteps;
-    ScreenProgram program(categories());
+    ScreenProgram program(AppAudioProgramSteps::categories());
     if (darkUnavailable(program, scheme))
         GTEST_SKIP() << "the session already has a settings portal";
     // Home as a first run shows it (the tiles where the steps click).

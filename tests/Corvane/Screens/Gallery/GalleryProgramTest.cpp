@@ -18,7 +18,9 @@
 #include "Platform/Store/ModelContext.h"
 
 #include "support/Screens/LibrarySeed.h"
+#include "support/Screens/LibraryProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SidebarProgramPoints.h"
 
 #include "GalleryShots.h"
 
@@ -111,16 +113,6 @@ void shootSettingsPanes(Scheme scheme, std::size_t from, std::size_t to)
     }
 }
 
-// Window coordinates measured on the screenshots of the library below (as in
-// the meeting, people and support program tests): the sidebar's rows, the
-// library's second card (the meeting's "Room") and the meeting header's Open
-// Meeting link on its transcript's page.
-const QPoint kSidebarRecentlyDeleted(93, 249);
-const QPoint kSidebarAddPeople(206, 292);
-const QPoint kSidebarFirstPerson(55, 323);
-const QPoint kSupportFooter(40, -22);
-const QPoint kSecondCard(640, 170);
-const QPoint kHeaderOpenMeeting(896, 75);
 // On the transcript page (the inspector open): the toolbar's Speakers and
 // Export, the inspector's Adjust Start Time… and its first speaker's menu
 // button, and the first paragraph.
@@ -128,14 +120,14 @@ const QPoint kToolbarSpeakers(861, 26);
 const QPoint kToolbarExport(928, 26);
 const QPoint kAdjustStartTime(1084, 319);
 const QPoint kFirstSpeakerMenu(1249, 401);
-const QPoint kFirstParagraph(538, 475);
+const QPoint kGalleryFirstParagraph(538, 475);
 // The dictations list's first row.
 const QPoint kFirstDictation(420, 84);
 
 // A two-speaker meeting with its transcripts (the meeting's "Room" second
 // in the library, newest first), a plain transcript first, and a dictation
 // saved without its text.
-void seedLibrary(ScreenProgram &program)
+void seedGalleryLibrary(ScreenProgram &program)
 {
     program.seed([](ModelContext &context) {
         addMeetingLibrary(context, MeetingLibrary::withPlainTranscript);
@@ -156,7 +148,7 @@ void shootPagesAndSidebarRows(Scheme scheme)
     if (scheme == Scheme::dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     configure(program);
-    seedLibrary(program);
+    seedGalleryLibrary(program);
     ASSERT_TRUE(program.start());
     // The sidebar's rows answer before the main interface has drawn on a
     // loaded machine: the first pictures wait for Home's recents.
@@ -198,7 +190,7 @@ void shootPagesAndSidebarRows(Scheme scheme)
         {kToolbarExport, Qt::LeftButton, QStringLiteral("transcript.exportMenu")},
         {kAdjustStartTime, Qt::LeftButton, QStringLiteral("transcript.startTimeSheet")},
         {kFirstSpeakerMenu, Qt::LeftButton, QStringLiteral("transcript.speakerMenu")},
-        {kFirstParagraph, Qt::RightButton, QStringLiteral("transcript.paragraphMenu")}};
+        {kGalleryFirstParagraph, Qt::RightButton, QStringLiteral("transcript.paragraphMenu")}};
     for (const auto &[point, button, name] : popups) {
         program.click(point, button);
         shoot(name);

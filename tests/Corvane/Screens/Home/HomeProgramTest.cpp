@@ -30,7 +30,7 @@ const QPoint kPodcastTile(1009, 174);
 const QPoint kOpenFilesTile(503, 174);
 
 // The whisper test model installed as the default, and one older transcript.
-void seedLibrary(ScreenProgram &program)
+void seedHomeLibrary(ScreenProgram &program)
 {
     EXPECT_TRUE(program.installTestSpeechModel());
     program.seed([](ModelContext &context) {
@@ -52,7 +52,7 @@ TEST(HomeProgram, TheRecordButtonOpensTheVoiceMemoPage)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home")});
-    seedLibrary(program);
+    seedHomeLibrary(program);
     ASSERT_TRUE(program.start());
     program.screenshot(QStringLiteral("home-program-light"));
 
@@ -68,7 +68,7 @@ TEST(HomeProgram, FollowsTheDarkScheme)
     if (!portal.registerOnSessionBus())
         GTEST_SKIP() << "the session already has a settings portal";
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home")});
-    seedLibrary(program);
+    seedHomeLibrary(program);
     ASSERT_TRUE(program.start());
     HomeProgramSteps::waitForTiles(program);
     program.screenshot(QStringLiteral("home-program-dark"));
@@ -78,7 +78,7 @@ TEST(HomeProgram, AComingSoonTileIsOnlyReportedAndOpenFilesOpensTheWatchedFolder
 {
     ProgramAnalytics analytics;
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.SettingsView")});
-    seedLibrary(program);
+    seedHomeLibrary(program);
     ASSERT_TRUE(program.start());
     HomeProgramSteps::waitForTiles(program);
     if (::testing::Test::HasFatalFailure())

@@ -29,6 +29,7 @@
 #include "Recording/Meetings/MeetingProcessDetector.h"
 
 #include "support/Gate.h"
+#include "support/RowListColumn.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/StatementTrace.h"
@@ -61,14 +62,6 @@ public:
     std::vector<MeetingCaptureRequest> requests;
     Gate gate;
 };
-
-QStringList column(const RowListModel &model, const char *role)
-{
-    QStringList values;
-    for (int row = 0; row < model.count(); ++row)
-        values << model.value(row, role).toString();
-    return values;
-}
 
 bool waitForState(HomeViewModel &viewModel, HomeViewModel::RecordingState state, int timeoutMs = 15000)
 {

@@ -5,19 +5,11 @@
 #include "Models/ChatMessage.h"
 
 #include "InsightsTestKit.h"
+#include "support/ChatStreamDelta.h"
 #include "support/ViewModelTesting.h"
 
 using namespace Corvane;
 using namespace Corvane::Testing;
-
-namespace {
-
-QByteArray delta(const char *text)
-{
-    return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
-}
-
-} // namespace
 
 TEST(TranscriptChatClear, ClearingWhileAReplyStreamsStoresNothing)
 {

@@ -14,17 +14,13 @@
 #include "Platform/ErrorTaxonomy.h"
 
 #include "InsightsTestKit.h"
+#include "support/ChatStreamDelta.h"
 #include "support/ViewModelTesting.h"
 
 using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-QByteArray delta(const char *text)
-{
-    return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
-}
 
 HttpReply streamedReply(std::chrono::milliseconds pace = 2ms)
 {

@@ -10,6 +10,7 @@
 #include "support/Screens/DarkSchemePortal.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SidebarProgramPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The sidebar's Recently Deleted row (window coordinates).
-const QPoint kSidebarRecentlyDeleted(93, 249);
 // The library's "Meetings" chip and the trash's first Restore button.
 const QPoint kMeetingsChip(395, 76);
 const QPoint kFirstRestore(1066, 77);
@@ -68,7 +67,7 @@ void seedLibrary(ScreenProgram &program)
     });
 }
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
+const QStringList kLibraryCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
                               QStringLiteral("com.norrik.Corvane.TranscriptionsList"),
                               QStringLiteral("com.norrik.Corvane.TrashViewModel")};
 
@@ -77,7 +76,7 @@ const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
 TEST(LibraryProgram, TheSidebarOpensTheLibraryAChipNarrowsItAndTheTrashRestores)
 {
     {
-        ScreenProgram program(kCategories);
+        ScreenProgram program(kLibraryCategories);
         seedLibrary(program);
         ASSERT_TRUE(program.start());
         program.screenshot(QStringLiteral("library-program-start-light"));
@@ -96,7 +95,7 @@ TEST(LibraryProgram, TheSidebarOpensTheLibraryAChipNarrowsItAndTheTrashRestores)
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Restored recording")));
         program.screenshot(QStringLiteral("trash-program-restored-light"));
     }
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kLibraryCategories);
     seedLibrary(program);
     ASSERT_TRUE(program.preferDarkScheme());
     ASSERT_TRUE(program.start());

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList categories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
+const QStringList captionsLookCategories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
                              QStringLiteral("com.norrik.Corvane.LiveCaptionsLauncher")};
 
 // The mean colour of `area` of `image`.
@@ -49,7 +49,7 @@ QColor meanColour(const QImage &image, const QRect &area)
     return QColor(int(red / count), int(green / count), int(blue / count));
 }
 
-int distance(const QColor &a, const QColor &b)
+int colourDistance(const QColor &a, const QColor &b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
@@ -59,7 +59,7 @@ int distance(const QColor &a, const QColor &b)
 QImage panelAt(double opacity, bool dark, const QString &name)
 {
     ProgramAnalytics analytics;
-    ScreenProgram program(categories);
+    ScreenProgram program(captionsLookCategories);
     if (dark && !program.preferDarkScheme())
         return {};
     EXPECT_TRUE(installStreamingTestModel(program));
@@ -110,9 +110,9 @@ TEST(LiveCaptionsLookProgram, TheStoredBackgroundOpacityIsThePlatesStrength)
         // strength the window's own flat background shows through instead.
         const QRect top(full.width() / 2 - 20, 50, 40, 24);
         const QRect corner(16, full.height() - 110, 40, 24);
-        const int contrastFull = distance(meanColour(full, top), meanColour(full, corner));
-        const int contrastFaint = distance(meanColour(faint, top), meanColour(faint, corner));
-        const int topChange = distance(meanColour(full, top), meanColour(faint, top));
+        const int contrastFull = colourDistance(meanColour(full, top), meanColour(full, corner));
+        const int contrastFaint = colourDistance(meanColour(faint, top), meanColour(faint, corner));
+        const int topChange = colourDistance(meanColour(full, top), meanColour(faint, top));
         const std::string seen = "contrast " + std::to_string(contrastFull) + " at 1.0, "
             + std::to_string(contrastFaint) + " at 0.1; top " + meanColour(full, top).name().toStdString() + " / "
             + meanColour(faint, top).name().toStdString();

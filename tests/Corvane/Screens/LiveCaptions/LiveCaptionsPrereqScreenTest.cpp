@@ -14,6 +14,7 @@
 #include "Corvane/App/ScreenEnvironment.h"
 #include "Corvane/Shell/ScreenRoute.h"
 
+#include "support/GgmlBytes.h"
 #include "support/HttpTestServer.h"
 #include "support/ModelHubAnswer.h"
 #include "support/Screens/QuickItemSearch.h"
@@ -37,14 +38,6 @@ using namespace std::chrono_literals;
 using VM = LiveCaptionsPrereqWindowViewModel;
 
 namespace {
-
-QByteArray ggmlBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    const char magic[] = {0x6c, 0x6d, 0x67, 0x67}; // "ggml", little-endian
-    std::copy(std::begin(magic), std::end(magic), bytes.begin());
-    return bytes;
-}
 
 class LiveCaptionsPrereqScreenTest : public ::testing::Test
 {

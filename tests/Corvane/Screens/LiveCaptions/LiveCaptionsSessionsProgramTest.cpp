@@ -11,6 +11,7 @@
 
 #include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SidebarProgramPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// The sidebar's first person row (window coordinates); the next is 28 below.
-const QPoint kSidebarFirstPerson(55, 323);
 
 TranscriptionSegmentList said(std::initializer_list<const char *> texts)
 {

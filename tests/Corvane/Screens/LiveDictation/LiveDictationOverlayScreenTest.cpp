@@ -25,7 +25,7 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-using Kind = DictationState::Kind;
+using DictationKind = DictationState::Kind;
 
 namespace {
 

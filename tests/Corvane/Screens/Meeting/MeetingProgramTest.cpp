@@ -67,7 +67,7 @@ void seedMeeting(ScreenProgram &program)
     program.markFirstFrames({kMeetingFavoriteStar});
 }
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
+const QStringList kMeetingProgramCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
                               QStringLiteral("com.norrik.Corvane.MeetingDetail"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading")};
 
@@ -77,7 +77,7 @@ TEST(MeetingProgram, TheSidebarsOpenMeetingRowOpensTheCompletedMeetingsTranscrip
 {
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ScreenProgram program(kCategories);
+        ScreenProgram program(kMeetingProgramCategories);
         seedMeeting(program);
         if (dark) {
             ASSERT_TRUE(program.preferDarkScheme());
@@ -109,7 +109,7 @@ TEST(MeetingProgram, AnUnendedMeetingsSegmentsShowTheSearchAndItsRecordingPlays)
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         TempDir media;
         const QString audio = makeAudio(media);
-        ScreenProgram program(kCategories + QStringList{QStringLiteral("com.norrik.Corvane.Playback")});
+        ScreenProgram program(kMeetingProgramCategories + QStringList{QStringLiteral("com.norrik.Corvane.Playback")});
         QString openMeeting;
         program.seed([&](ModelContext &context) {
             const auto meeting = addTwoSpeakerMeeting(context);

@@ -16,7 +16,9 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/Screens/LibrarySeed.h"
+#include "support/Screens/LibraryProgramPoints.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SidebarProgramPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +30,19 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// Window coordinates measured on the screenshots: the library's first and
-// second cards (newest first: "Grocery list", then the meeting's "Room"), the
-// card menu's items from where it was opened and the sidebar's Recently
-// Deleted; the meeting header's Open Meeting link on the transcript page is
+// Window coordinates measured on the screenshots: the library's first card
+// (newest first: "Grocery list") and the card menu's items from where it was
+// opened; the meeting header's Open Meeting link on the transcript page is
 // found where the page put it.
 const QPoint kFirstCard(420, 170);
-const QPoint kSecondCard(640, 170);
 const QPoint kMenuOpen(40, 14);
 const QPoint kMenuOpenMeeting(40, 44);
 const QPoint kMenuTrashWithoutMeeting(40, 58);
-const QString kHeaderOpenMeeting = QStringLiteral("openMeetingButton");
-const QPoint kSidebarRecentlyDeleted(93, 249);
+const QString kHeaderOpenMeetingItem = QStringLiteral("openMeetingButton");
 
 QString meetingId;
 
-void seedLibrary(ScreenProgram &program)
+void seedMeetingLibrary(ScreenProgram &program)
 {
     program.seed([](ModelContext &context) {
         const auto meeting = addMeetingLibrary(context, MeetingLibrary::withPlainTranscript);
@@ -51,7 +50,7 @@ void seedLibrary(ScreenProgram &program)
     });
 }
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
+const QStringList kMeetingReachCategories{QStringLiteral("com.norrik.Corvane.Sidebar"),
                               QStringLiteral("com.norrik.Corvane.TranscriptionsList"),
                               QStringLiteral("com.norrik.Corvane.MeetingDetail"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
@@ -74,9 +73,9 @@ QPoint offset(QPoint at, QPoint by)
 
 TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPage)
 {
-    ScreenProgram program(kCategories);
-    seedLibrary(program);
-    program.markFirstFrames({kHeaderOpenMeeting});
+    ScreenProgram program(kMeetingReachCategories);
+    seedMeetingLibrary(program);
+    program.markFirstFrames({kHeaderOpenMeetingItem});
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+3"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 3 transcripts"))) << program.log().toStdString();
@@ -100,7 +99,7 @@ TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPa
     program.click(kSecondCard);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("meeting-reach-program-transcript"));
-    program.clickOn(kHeaderOpenMeeting);
+    program.clickOn(kHeaderOpenMeetingItem);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the meeting ") + meetingId, 2))
         << program.log().toStdString();
     settleDrawing();
@@ -110,8 +109,8 @@ TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPa
 
 TEST(MeetingReachProgram, TheLibraryMenuMovesATranscriptToTheTrash)
 {
-    ScreenProgram program(kCategories);
-    seedLibrary(program);
+    ScreenProgram program(kMeetingReachCategories);
+    seedMeetingLibrary(program);
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+3"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Selected transcriptions"))) << program.log().toStdString();

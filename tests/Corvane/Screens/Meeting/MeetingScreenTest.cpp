@@ -171,7 +171,7 @@ QCoro::Task<std::shared_ptr<StreamingTranscriptionEngine>> readyEngine(std::shar
     co_return engine;
 }
 
-QString column(const RowListModel &model, const char *role)
+QString joinedColumn(const RowListModel &model, const char *role)
 {
     QStringList values;
     for (int row = 0; row < model.count(); ++row)
@@ -244,9 +244,9 @@ TEST_F(MeetingScreen, SegmentsAreListedByStartWithTheirPeopleAndTheSegmentsText)
     auto vm = make();
     const auto segmentTester = checkListModel(*vm->segments());
     const auto speakerTester = checkListModel(*vm->speakers());
-    EXPECT_EQ(column(*vm->segments(), "text"), "Hello.|Is this on?|It is on.|Agreed.|Bye, all.");
+    EXPECT_EQ(joinedColumn(*vm->segments(), "text"), "Hello.|Is this on?|It is on.|Agreed.|Bye, all.");
     // Sorted by name without regard to case.
-    EXPECT_EQ(column(*vm->speakers(), "name"), "Ana|bo");
+    EXPECT_EQ(joinedColumn(*vm->speakers(), "name"), "Ana|bo");
     EXPECT_EQ(vm->title(), "Weekly sync");
 
     defaults->setValue(MeetingSettings::displayMode, QStringLiteral("segments"));
@@ -264,7 +264,7 @@ TEST_F(MeetingScreen, RecordingsInTheTrashAreLeftOutOfTheFooter)
     auto vm = make();
     const auto tester = checkListModel(*vm->moreRecordings());
     EXPECT_EQ(vm->moreRecordingsCount(), 2);
-    EXPECT_EQ(column(*vm->moreRecordings(), "title"), "Hallway|" + qtTrId("transcript.untitled"));
+    EXPECT_EQ(joinedColumn(*vm->moreRecordings(), "title"), "Hallway|" + qtTrId("transcript.untitled"));
     EXPECT_EQ(vm->moreRecordings()->value(0, "transcriptId").toString(), uuidText(seed.third->id()));
     EXPECT_EQ(vm->moreRecordings()->value(1, "transcriptId").toString(), "");
 
@@ -287,7 +287,7 @@ TEST_F(MeetingScreen, EditsAreSavedToTheFile)
     EXPECT_EQ(vm->addSpeakerDraft(), "");
     EXPECT_TRUE(vm->errorMessage().isEmpty());
     // A new person is not among the people until something of theirs is said.
-    EXPECT_EQ(column(*vm->speakers(), "name"), "Ana|bo");
+    EXPECT_EQ(joinedColumn(*vm->speakers(), "name"), "Ana|bo");
 
     ModelContext other(container);
     const auto meeting = other.model<Meeting>(seed.meeting->persistentModelID());
@@ -298,7 +298,7 @@ TEST_F(MeetingScreen, EditsAreSavedToTheFile)
     EXPECT_TRUE(segments.front()->isFavorite());
     EXPECT_EQ(segments.front()->speaker()->name(), "bo");
     EXPECT_EQ(other.fetch<Speaker>({Speaker::Keys::name == QStringLiteral("Cleo"), {}, {}, {}}).size(), 1u);
-    EXPECT_EQ(column(*vm->blocks(), "speakerName"), "Ana|bo||Ana|bo");
+    EXPECT_EQ(joinedColumn(*vm->blocks(), "speakerName"), "Ana|bo||Ana|bo");
 }
 
 TEST_F(MeetingScreen, AFailedSaveIsRolledBackAndSaysWhy)

@@ -30,7 +30,7 @@ namespace {
 // a few pixels, and the permission card is taller while access is not
 // granted, so the band is generous in height; it spans only the bar's
 // columns, which keeps the permission row's green check mark out of it.
-constexpr QPoint kPicker{710, 233};
+constexpr QPoint kMicrophonePicker{710, 233};
 constexpr int kMeterTop = 205;
 constexpr int kMeterBottom = 290;
 constexpr int kMeterLeft = 550;
@@ -162,7 +162,7 @@ TEST(MicrophoneSettingsProgram, ThePickedMicrophoneIsStoredAndItsLevelMovesWithS
 
         // The list: the system default, then the two microphones in the
         // server's order; Down twice and Return pick the second one.
-        program.click(window, kPicker);
+        program.click(window, kMicrophonePicker);
         program.screenshot(QStringLiteral("microphone-settings-program-list-") + scheme, window);
         program.press(QStringLiteral("Down"), window);
         program.press(QStringLiteral("Down"), window);

@@ -37,16 +37,16 @@ std::shared_ptr<InstalledModel> installed(const QString &variant, const QString 
                                 QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), variant, std::nullopt, isDefault);
 }
 
-struct Pane
+struct ModelsPane
 {
-    explicit Pane(FakeModelStore::Rows rows = {}, ModelStore *store = nullptr)
+    explicit ModelsPane(FakeModelStore::Rows rows = {}, ModelStore *store = nullptr)
         : models(std::move(rows))
         , vm({catalog, downloader, store ? *store : models, {}, analytics.get(), errors}, &bus)
     {
     }
 
     // Refreshed and settled.
-    Pane &loaded()
+    ModelsPane &loaded()
     {
         vm.refresh();
         EXPECT_TRUE(settle(vm));
@@ -79,7 +79,7 @@ const QString large = QStringLiteral("openai_whisper-large-v3"); // the catalog'
 // Each operation's event, with the properties it carries.
 TEST(LocalModelsPaneScreen, ModelOperationsAreRecorded)
 {
-    Pane pane;
+    ModelsPane pane;
     pane.loaded();
     pane.analytics->clear();
 
@@ -128,7 +128,7 @@ TEST(LocalModelsPaneScreen, ModelOperationsAreRecorded)
 TEST(LocalModelsPaneScreen, AnUnreadableIndexIsShownAndReported)
 {
     UnreadableModelStore unreadable;
-    Pane pane({}, &unreadable);
+    ModelsPane pane({}, &unreadable);
     pane.vm.refresh();
     ASSERT_TRUE(settle(pane.vm));
     EXPECT_EQ(pane.vm.errorMessage(), QStringLiteral("the index is unreadable"));
@@ -160,7 +160,7 @@ TEST(LocalModelsPaneScreen, AHighlightNamesTheCategoryToOpen)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Pane pane({installed(tiny, QStringLiteral("Tiny (English)"), 78, true)});
+        ModelsPane pane({installed(tiny, QStringLiteral("Tiny (English)"), 78, true)});
         // The list is read first when nothing is listed yet.
         pane.vm.startHighlight(c.variant, 60000);
         EXPECT_TRUE(waitUntil([&] { return pane.vm.isLoaded(); }));
@@ -173,7 +173,7 @@ TEST(LocalModelsPaneScreen, AHighlightNamesTheCategoryToOpen)
 // The hold ends the highlight; the end of an earlier one leaves a newer one alone.
 TEST(LocalModelsPaneScreen, AHighlightEndsAfterItsHoldButNotANewerOne)
 {
-    Pane pane;
+    ModelsPane pane;
     pane.loaded();
     pane.vm.startHighlight(small, 50);
     EXPECT_EQ(pane.vm.highlightedVariantId(), small);
@@ -190,7 +190,7 @@ TEST(LocalModelsPaneScreen, AHighlightEndsAfterItsHoldButNotANewerOne)
 // Requests on the application's bus reach the pane while it lives, one at a time.
 TEST(LocalModelsPaneScreen, RequestsToShowAVariantHighlightItInTurn)
 {
-    Pane pane;
+    ModelsPane pane;
     pane.loaded();
     QStringList seen;
     QObject::connect(&pane.vm, &LocalModelsViewModel::highlightChanged, [&] {
@@ -254,7 +254,7 @@ TEST(LocalModelsPaneScreen, TheSearchFiltersTheSectionsButNotTheTotals)
         {"the category's title", QStringLiteral("whisper"), {small, tiny}, {large}, {QStringLiteral("localWhisper")}},
         {"nothing matches", QStringLiteral("zzz"), {}, {}, {}},
     };
-    Pane pane({installed(tiny, QStringLiteral("Tiny (English)"), 39, true, 60),
+    ModelsPane pane({installed(tiny, QStringLiteral("Tiny (English)"), 39, true, 60),
                installed(small, QStringLiteral("Small (English)"), 217, false, 0)});
     pane.loaded();
     auto downloadedTester = checkListModel(*pane.vm.downloadedRows());
@@ -278,7 +278,7 @@ TEST(LocalModelsPaneScreen, TheSearchFiltersTheSectionsButNotTheTotals)
 
 TEST(LocalModelsPaneScreen, AnInstalledRecommendationLeavesItsSectionAndAModelOutsideTheCatalogStays)
 {
-    Pane pane({installed(large, QStringLiteral("Large v3 (Multilingual)"), 3095, true, 0),
+    ModelsPane pane({installed(large, QStringLiteral("Large v3 (Multilingual)"), 3095, true, 0),
                installed(QStringLiteral("custom"), QStringLiteral("My Model"), 12, false, 60)});
     pane.loaded();
     EXPECT_TRUE(pane.column(*pane.vm.recommendedRows()).isEmpty());
@@ -292,7 +292,7 @@ TEST(LocalModelsPaneScreen, AnInstalledRecommendationLeavesItsSectionAndAModelOu
 TEST(LocalModelsPaneScreen, TheDeleteConfirmationNamesTheModelItsSizeAndWhetherItIsTheDefault)
 {
     useEnglishTexts();
-    Pane pane({installed(tiny, QStringLiteral("Tiny (English)"), 78, true),
+    ModelsPane pane({installed(tiny, QStringLiteral("Tiny (English)"), 78, true),
                installed(small, QStringLiteral("Small (English)"), 488, false)});
     pane.loaded();
     EXPECT_EQ(pane.vm.deletionTitle(tiny), QStringLiteral("Delete Tiny (English)?"));

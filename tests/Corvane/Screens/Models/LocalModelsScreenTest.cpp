@@ -41,7 +41,7 @@ const QString kSmall = QStringLiteral("openai_whisper-small.en");
 const QString kTinyPath = QStringLiteral("/ggerganov/whisper.cpp/resolve/main/ggml-tiny.en.bin");
 
 // Bytes that pass the integrity check: the ggml magic, then filler.
-QByteArray ggmlBytes(int size)
+QByteArray patternedGgmlBytes(int size)
 {
     QByteArray bytes("lmgg", 4);
     for (int i = 4; i < size; ++i)
@@ -108,7 +108,7 @@ protected:
         const auto entry = std::find_if(curatedCatalog().begin(), curatedCatalog().end(),
                                         [&](const auto &e) { return e.variantID == variant; });
         const QString folder = root() + QLatin1Char('/') + variant;
-        EXPECT_TRUE(writeFile(modelFile(variant), ggmlBytes(2048)));
+        EXPECT_TRUE(writeFile(modelFile(variant), patternedGgmlBytes(2048)));
         return runTask(store.registerModel(*entry, QUrl::fromLocalFile(folder)));
     }
     void refreshed(LocalModelsViewModel &vm)
@@ -176,7 +176,7 @@ TEST_F(LocalModelsScreenTest, AnEmptyModelFileNeedsARedownload)
 
 TEST_F(LocalModelsScreenTest, DownloadsWithProgressRegistersAndShowsInstalled)
 {
-    const QByteArray model = ggmlBytes(256 * 1024);
+    const QByteArray model = patternedGgmlBytes(256 * 1024);
     hub.route("GET", kTinyPath, hashedHubFile(HttpReply::trickle(model, 32 * 1024, 20ms)));
     auto vm = makeViewModel();
     refreshed(*vm);
@@ -223,11 +223,11 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
     const std::vector<Case> cases{
         {"hub error", HttpReply::text(500, "Internal Server Error"),
          "The model hub answered HTTP 500 for ggml-tiny.en.bin."},
-        {"truncated file", HttpReply::trickle(ggmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
+        {"truncated file", HttpReply::trickle(patternedGgmlBytes(64 * 1024), 8 * 1024, 5ms).dropAfterChunks(),
          "Downloading Tiny (English) failed: ", std::nullopt, keptPart},
         {"not a model", HttpReply::raw(200, "<html>Sign in</html>", "text/html"),
          "The downloaded ggml-tiny.en.bin is not usable: it is not a speech model file."},
-        {"wrong checksum", HttpReply::raw(200, ggmlBytes(64 * 1024)),
+        {"wrong checksum", HttpReply::raw(200, patternedGgmlBytes(64 * 1024)),
          "The downloaded ggml-tiny.en.bin is not usable: its checksum does not match.", QByteArray(64, '0')},
     };
     for (const auto &c : cases) {
@@ -257,7 +257,7 @@ TEST_F(LocalModelsScreenTest, BadDownloadsShowWhyAndInstallNothing)
 
 TEST_F(LocalModelsScreenTest, AFailedDownloadCanBeRetriedAndCancelLeavesNothing)
 {
-    const QByteArray model = ggmlBytes(128 * 1024);
+    const QByteArray model = patternedGgmlBytes(128 * 1024);
     auto vm = makeViewModel();
     refreshed(*vm);
 
@@ -286,7 +286,7 @@ TEST_F(LocalModelsScreenTest, AFailedDownloadCanBeRetriedAndCancelLeavesNothing)
 
 TEST_F(LocalModelsScreenTest, ADownloadOutlivesTheScreenAndIsStillRegistered)
 {
-    hub.route("GET", kTinyPath, hashedHubFile(HttpReply::trickle(ggmlBytes(128 * 1024), 16 * 1024, 20ms)));
+    hub.route("GET", kTinyPath, hashedHubFile(HttpReply::trickle(patternedGgmlBytes(128 * 1024), 16 * 1024, 20ms)));
     auto vm = makeViewModel();
     refreshed(*vm);
     vm->download(kTiny);

@@ -18,6 +18,7 @@
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
 #include "support/RunTask.h"
+#include "support/Screens/OnboardingGrant.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
 
@@ -60,7 +61,7 @@ public:
     int requests = 0;
 };
 
-struct Machine
+struct PrefetchingMachine
 {
     TempDir dir;
     UserDefaults defaults{dir.path() + QStringLiteral("/defaults.json")};
@@ -84,14 +85,6 @@ struct Machine
     }
 };
 
-// Runs grant() and waits until it has applied its outcome.
-void granted(OnboardingViewModel &vm, Step step)
-{
-    QSignalSpy handled(&vm, &OnboardingViewModel::grantHandled);
-    vm.grant(step);
-    EXPECT_TRUE(handled.count() == 1 || handled.wait(5000));
-}
-
 } // namespace
 
 // Both capabilities are there, so the flow reaches the model step at once,
@@ -100,7 +93,7 @@ void granted(OnboardingViewModel &vm, Step step)
 // as after an install of the user's own.
 TEST(OnboardingFollowsTheMachine, AModelThePrefetchInstallsFinishesTheModelStep)
 {
-    Machine machine;
+    PrefetchingMachine machine;
     machine.permissions.states = {{PermissionKind::microphone, PermissionStatus::granted},
                                   {PermissionKind::screenRecording, PermissionStatus::granted}};
     auto vm = machine.shown(&machine.prefetcher);
@@ -120,7 +113,7 @@ TEST(OnboardingFollowsTheMachine, AModelThePrefetchInstallsFinishesTheModelStep)
 // them then completes onboarding without a model step.
 TEST(OnboardingFollowsTheMachine, AModelInstalledBeforeThePermissionsArePassedSkipsTheModelStep)
 {
-    Machine machine;
+    PrefetchingMachine machine;
     auto vm = machine.shown(&machine.prefetcher);
     ASSERT_TRUE(waitUntil([&] { return vm->models()->hasInstalledModels(); }, 10s));
     vm->skip(Step::Microphone);
@@ -144,7 +137,7 @@ TEST(OnboardingFollowsTheMachine, AMissingCapabilityIsCheckedAgain)
     for (const Case &c : {Case{"connected, grant", true, false}, Case{"connected, foreground", true, true},
                           Case{"still missing, grant", false, false}}) {
         SCOPED_TRACE(c.name);
-        Machine machine;
+        PrefetchingMachine machine;
         machine.permissions.states = {{PermissionKind::microphone, PermissionStatus::denied}};
         auto vm = machine.shown(nullptr);
         ASSERT_EQ(vm->micState(), Row::PreDenied);
@@ -173,7 +166,7 @@ TEST(OnboardingFollowsTheMachine, AMissingCapabilityIsCheckedAgain)
 // Coming to the front with nothing missing reads nothing.
 TEST(OnboardingFollowsTheMachine, TheForegroundChecksOnlyMissingRows)
 {
-    Machine machine;
+    PrefetchingMachine machine;
     auto vm = machine.shown(nullptr);
     const int reads = machine.permissions.statusReads;
     vm->repollOnForeground();

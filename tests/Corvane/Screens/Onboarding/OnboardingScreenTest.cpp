@@ -19,6 +19,7 @@
 
 #include "support/Gate.h"
 #include "support/RunTask.h"
+#include "support/Screens/OnboardingGrant.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/ViewModelTesting.h"
@@ -101,14 +102,6 @@ struct Machine
         return vm;
     }
 };
-
-// Runs grant() and waits until it has applied its outcome.
-void granted(OnboardingViewModel &vm, Step step)
-{
-    QSignalSpy handled(&vm, &OnboardingViewModel::grantHandled);
-    vm.grant(step);
-    EXPECT_TRUE(handled.count() == 1 || handled.wait(5000));
-}
 
 QString permissionEvent(const RecordingAnalyticsClient::Event &event)
 {

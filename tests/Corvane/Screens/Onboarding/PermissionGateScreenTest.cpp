@@ -21,11 +21,11 @@ using namespace Corvane::Testing;
 
 namespace {
 
-using Gate = PermissionGateViewModel::Gate;
-using Status = PermissionGateViewModel::Status;
+using GateKind = PermissionGateViewModel::Gate;
+using GateStatus = PermissionGateViewModel::Status;
 using Statuses = QHash<PermissionKind, PermissionStatus>;
 
-constexpr auto granted = PermissionStatus::granted;
+constexpr auto grantedStatus = PermissionStatus::granted;
 constexpr auto denied = PermissionStatus::denied;
 
 // Reads the statuses and waits for them.
@@ -54,50 +54,50 @@ TEST(PermissionGateScreen, EachGateShowsWhereItsRequirementsStand)
     struct Case
     {
         const char *name;
-        Gate gate;
+        GateKind gate;
         Statuses statuses;
-        Status status;
+        GateStatus status;
         QStringList requirements;
     };
     const std::vector<Case> cases{
         {"dictation, all there",
-         Gate::InputMonitoring,
-         {{PermissionKind::inputMonitoring, granted}, {PermissionKind::accessibility, granted}},
-         Status::Granted,
+         GateKind::InputMonitoring,
+         {{PermissionKind::inputMonitoring, grantedStatus}, {PermissionKind::accessibility, grantedStatus}},
+         GateStatus::Granted,
          {"inputMonitoring+", "accessibility+"}},
         {"dictation without the accessibility bus",
-         Gate::InputMonitoring,
-         {{PermissionKind::inputMonitoring, granted}, {PermissionKind::accessibility, denied}},
-         Status::NotGranted,
+         GateKind::InputMonitoring,
+         {{PermissionKind::inputMonitoring, grantedStatus}, {PermissionKind::accessibility, denied}},
+         GateStatus::NotGranted,
          {"inputMonitoring+", "accessibility-"}},
         {"dictation outside X11",
-         Gate::InputMonitoring,
-         {{PermissionKind::inputMonitoring, denied}, {PermissionKind::accessibility, granted}},
-         Status::NotGranted,
+         GateKind::InputMonitoring,
+         {{PermissionKind::inputMonitoring, denied}, {PermissionKind::accessibility, grantedStatus}},
+         GateStatus::NotGranted,
          {"inputMonitoring-", "accessibility+"}},
         {"dictation has no restart variant",
-         Gate::InputMonitoring,
+         GateKind::InputMonitoring,
          {{PermissionKind::inputMonitoring, PermissionStatus::restartRequired},
-          {PermissionKind::accessibility, granted}},
-         Status::NotGranted,
+          {PermissionKind::accessibility, grantedStatus}},
+         GateStatus::NotGranted,
          {"inputMonitoring-", "accessibility+"}},
         {"meetings with a monitor source",
-         Gate::ScreenRecording,
-         {{PermissionKind::screenRecording, granted}},
-         Status::Granted,
+         GateKind::ScreenRecording,
+         {{PermissionKind::screenRecording, grantedStatus}},
+         GateStatus::Granted,
          {"screenRecording+"}},
-        {"meetings never asked", Gate::ScreenRecording, {}, Status::NotGranted, {"screenRecording-"}},
+        {"meetings never asked", GateKind::ScreenRecording, {}, GateStatus::NotGranted, {"screenRecording-"}},
         {"meetings after a restart",
-         Gate::ScreenRecording,
+         GateKind::ScreenRecording,
          {{PermissionKind::screenRecording, PermissionStatus::restartRequired}},
-         Status::RestartRequired,
+         GateStatus::RestartRequired,
          {"screenRecording-"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakePermissionsService permissions(c.statuses);
         PermissionGateViewModel gate(c.gate, permissions);
-        EXPECT_EQ(gate.status(), Status::NotGranted) << "until the first read returns";
+        EXPECT_EQ(gate.status(), GateStatus::NotGranted) << "until the first read returns";
         checked(gate);
         EXPECT_EQ(gate.status(), c.status);
         EXPECT_EQ(grantedKinds(gate), c.requirements);
@@ -111,7 +111,7 @@ TEST(PermissionGateScreen, EachGateShowsWhereItsRequirementsStand)
 TEST(PermissionGateScreen, ARequirementNeverAskedForIsOfferedNotReportedMissing)
 {
     FakePermissionsService permissions;
-    PermissionGateViewModel gate(Gate::ScreenRecording, permissions);
+    PermissionGateViewModel gate(GateKind::ScreenRecording, permissions);
     checked(gate);
     EXPECT_TRUE(gate.needsAsking());
     ASSERT_EQ(gate.requirements().size(), 1);
@@ -123,13 +123,13 @@ TEST(PermissionGateScreen, ARequirementNeverAskedForIsOfferedNotReportedMissing)
     gate.requestOrOpenSettings();
     ASSERT_TRUE(done.count() == 1 || done.wait(5000));
     EXPECT_FALSE(gate.needsAsking());
-    EXPECT_EQ(gate.status(), Status::Granted);
+    EXPECT_EQ(gate.status(), GateStatus::Granted);
     const QVariantMap after = gate.requirements().front().toMap();
     EXPECT_TRUE(after.value(QStringLiteral("asked")).toBool());
     EXPECT_EQ(permissions.settingsOpenCount(), 0) << "granted: no help to open";
 
     FakePermissionsService missing({{PermissionKind::screenRecording, denied}});
-    PermissionGateViewModel refused(Gate::ScreenRecording, missing);
+    PermissionGateViewModel refused(GateKind::ScreenRecording, missing);
     checked(refused);
     EXPECT_FALSE(refused.needsAsking()) << "asked before and missing: the fix is shown";
 }
@@ -143,23 +143,23 @@ TEST(PermissionGateScreen, OpenHelpAsksFirstAndOpensHelpOnlyForWhatIsStillMissin
         const char *name;
         Statuses statuses;
         PermissionStatus answer;
-        Status after;
+        GateStatus after;
         int helpOpened;
     };
     const std::vector<Case> cases{
-        {"the request enables everything", {}, granted, Status::Granted, 0},
-        {"the request is declined", {}, denied, Status::NotGranted, 1},
+        {"the request enables everything", {}, grantedStatus, GateStatus::Granted, 0},
+        {"the request is declined", {}, denied, GateStatus::NotGranted, 1},
         {"both missing for good",
          {{PermissionKind::inputMonitoring, denied}, {PermissionKind::accessibility, denied}},
-         granted,
-         Status::NotGranted,
+         grantedStatus,
+         GateStatus::NotGranted,
          1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakePermissionsService permissions(c.statuses);
         permissions.answerPromptsWith(c.answer);
-        PermissionGateViewModel gate(Gate::InputMonitoring, permissions);
+        PermissionGateViewModel gate(GateKind::InputMonitoring, permissions);
         checked(gate);
         QSignalSpy done(&gate, &PermissionGateViewModel::checked);
         gate.requestOrOpenSettings();
@@ -173,7 +173,7 @@ TEST(PermissionGateScreen, OpenHelpAsksFirstAndOpensHelpOnlyForWhatIsStillMissin
 TEST(PermissionGateScreen, ChecksShowWhileTheyRun)
 {
     FakePermissionsService permissions;
-    PermissionGateViewModel gate(Gate::ScreenRecording, permissions);
+    PermissionGateViewModel gate(GateKind::ScreenRecording, permissions);
     QSignalSpy checking(&gate, &PermissionGateViewModel::isCheckingChanged);
     QSignalSpy done(&gate, &PermissionGateViewModel::checked);
     gate.check();
@@ -191,12 +191,12 @@ TEST(PermissionGateScreen, ThePanesPresentTheirGates)
     auto *dictation = fixture.makeViewModel<DictationSettingsViewModel>(QStringLiteral("settings.dictation"));
     ASSERT_NE(dictation, nullptr);
     ASSERT_NE(dictation->inputMonitoringGate(), nullptr);
-    EXPECT_EQ(dictation->inputMonitoringGate()->gate(), Gate::InputMonitoring);
+    EXPECT_EQ(dictation->inputMonitoringGate()->gate(), GateKind::InputMonitoring);
     fixture.close();
 
     FakePermissionsService permissions;
     RecordMeetingsAppsViewModel apps({permissions, fixture.store().mainContext(), {}});
-    EXPECT_EQ(apps.screenRecordingGate()->gate(), Gate::ScreenRecording);
+    EXPECT_EQ(apps.screenRecordingGate()->gate(), GateKind::ScreenRecording);
     checked(*apps.screenRecordingGate());
-    EXPECT_EQ(apps.screenRecordingGate()->status(), Status::NotGranted);
+    EXPECT_EQ(apps.screenRecordingGate()->status(), GateStatus::NotGranted);
 }

@@ -16,7 +16,7 @@
 #include "support/RunTask.h"
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
-
+#include "support/Screens/SidebarProgramPoints.h"
 
 #include <algorithm>
 #include <utility>
@@ -28,11 +28,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// The sidebar's first person row (Ana) and the People section's add button
-// (window coordinates).
-const QPoint kSidebarFirstPerson(55, 323);
-const QPoint kSidebarAddPeople(206, 292);
 
 // On the person page and its sheets (window coordinates of a 1280 × 840
 // main window; the sheets are centred in it).

@@ -30,7 +30,7 @@ const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 // A week that starts on Sunday 13 December 2026, local time.
 const QDateTime kWeekStart(QDate(2026, 12, 13), QTime(0, 0));
 
-struct Said
+struct SpokenSegment
 {
     QString text;
     int speaker = -1; // index into the speakers; -1: nobody
@@ -40,7 +40,7 @@ struct Made
 {
     int secondsIntoWeek = 3600; // negative: before the week
     std::optional<double> recordingSeconds;
-    std::vector<Said> segments;
+    std::vector<SpokenSegment> segments;
 };
 
 class QueueWeeklyStatsStore : public ::testing::Test
@@ -69,7 +69,7 @@ protected:
                 transcript->setRecording(recording);
             }
             std::vector<std::shared_ptr<Segment>> segments;
-            for (const Said &said : made.segments) {
+            for (const SpokenSegment &said : made.segments) {
                 auto segment = Segment::make(QUuid::createUuid(), 0, 1, said.text);
                 context.insert(segment);
                 if (said.speaker >= 0)

@@ -21,6 +21,7 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 #include "Transcription/SpeechModels/StreamingModelPrefetcher.h"
 
+#include "support/GgmlBytes.h"
 #include "support/HttpTestServer.h"
 #include "support/ModelHubAnswer.h"
 #include "support/LogCapture.h"
@@ -37,22 +38,14 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-using VM = QuickDictatePrereqWindowViewModel;
+using QuickDictateVM = QuickDictatePrereqWindowViewModel;
 using Context = QuickDictatePrereqContext;
 using InstallState = StreamingModelPrereqViewModel::InstallState;
 
 namespace {
 
-const QString small = QStringLiteral("openai_whisper-small.en");
+const QString smallVariant = QStringLiteral("openai_whisper-small.en");
 const QString deepgram = QStringLiteral("cloud-deepgramNova");
-
-QByteArray ggmlBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    const char magic[] = {0x6c, 0x6d, 0x67, 0x67}; // "ggml", little-endian
-    std::copy(std::begin(magic), std::end(magic), bytes.begin());
-    return bytes;
-}
 
 enum class Pick { real, missing, unsupported, cloud, unreadable };
 
@@ -108,9 +101,9 @@ protected:
                 switch (pick) {
                 case Pick::real:
                     co_return DictationStreamingSelection::from(
-                        StreamingEngineSelection::real(std::make_shared<FakeStreamingTranscriptionEngine>(), small));
+                        StreamingEngineSelection::real(std::make_shared<FakeStreamingTranscriptionEngine>(), smallVariant));
                 case Pick::missing:
-                    co_return DictationStreamingSelection::from(StreamingEngineSelection::missingModel(small));
+                    co_return DictationStreamingSelection::from(StreamingEngineSelection::missingModel(smallVariant));
                 case Pick::cloud:
                     co_return DictationStreamingSelection::cloudPreviewUnavailable(deepgram);
                 case Pick::unsupported:
@@ -138,10 +131,10 @@ protected:
     }
 
     // The window's view model as the "dictation-prereq" row makes it.
-    std::unique_ptr<VM> makeViewModel(Context context)
+    std::unique_ptr<QuickDictateVM> makeViewModel(Context context)
     {
         launcher->setPendingPrereq(context);
-        return std::make_unique<VM>(launcher->prereqContextToShow(), launcher->prereqServices());
+        return std::make_unique<QuickDictateVM>(launcher->prereqContextToShow(), launcher->prereqServices());
     }
 
     QList<Posted> takePosted()
@@ -155,7 +148,7 @@ protected:
             else if (event->as<AppEvent::DismissQuickDictatePrereqWindow>())
                 out.append(Posted::dismissPrereq);
             else if (const auto *models = event->as<AppEvent::OpenLocalModelsForVariant>();
-                     models && models->variantID == small)
+                     models && models->variantID == smallVariant)
                 out.append(Posted::localModels);
         }
         return out;
@@ -191,8 +184,8 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
         {"granted, preview model installed", S::granted, S::granted, Pick::real, {Posted::quickDictate}, std::nullopt,
          1, std::nullopt, 0},
         {"granted, preview model missing", S::granted, S::granted, Pick::missing, {Posted::prereq},
-         Context::missingModel(small), 1,
-         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
+         Context::missingModel(smallVariant), 1,
+         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", smallVariant}}), 0},
         {"granted, cloud dictation engine", S::granted, S::granted, Pick::cloud, {Posted::prereq},
          Context::cloudPreviewUnavailable(deepgram), 1,
          props({{"reason", QStringLiteral("cloud_preview_unavailable")}, {"engine_id", deepgram}}), 0},
@@ -202,8 +195,8 @@ TEST_F(QuickDictatePrereqTest, PreflightOpensTheEditorOrThePrerequisiteWindowTha
          Context::micPermissionRequired(), 1,
          props({{"reason", QStringLiteral("mic_permission_required")}, {"trigger", QStringLiteral("denied")}}), 1},
         {"asked and granted: a second preflight", S::notDetermined, S::granted, Pick::missing, {Posted::prereq},
-         Context::missingModel(small), 2,
-         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", small}}), 0},
+         Context::missingModel(smallVariant), 2,
+         props({{"reason", QStringLiteral("missing_model")}, {"variant_id", smallVariant}}), 0},
         // The click has nobody waiting for its task: the failure is shown
         // and reported, never lost.
         {"granted, the speech models cannot be read", S::granted, S::granted, Pick::unreadable, {Posted::prereq},
@@ -244,26 +237,26 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
     {
         const char *name;
         Context context;
-        VM::ContextKind kind;
+        QuickDictateVM::ContextKind kind;
         QString variantName;
         QString providerName;
         int settingsOpened;
         QList<Posted> posted; // after every action has been tried and the window closed
     };
     const std::vector<Case> cases = {
-        {"missing model", Context::missingModel(small), VM::ContextKind::MissingModel, QStringLiteral("small.en"), {},
+        {"missing model", Context::missingModel(smallVariant), QuickDictateVM::ContextKind::MissingModel, QStringLiteral("small.en"), {},
          0, {}},
-        {"cloud engine", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable, {},
+        {"cloud engine", Context::cloudPreviewUnavailable(deepgram), QuickDictateVM::ContextKind::CloudPreviewUnavailable, {},
          QStringLiteral("Deepgram Nova"), 0, {Posted::dismissPrereq, Posted::quickDictate}},
         {"a service this build does not know", Context::cloudPreviewUnavailable(QStringLiteral("cloud-acmeVoice")),
-         VM::ContextKind::CloudPreviewUnavailable, {}, QStringLiteral("AcmeVoice"), 0,
+         QuickDictateVM::ContextKind::CloudPreviewUnavailable, {}, QStringLiteral("AcmeVoice"), 0,
          {Posted::dismissPrereq, Posted::quickDictate}},
         {"cloud engine without a name", Context::cloudPreviewUnavailable(QStringLiteral("cloud-")),
-         VM::ContextKind::CloudPreviewUnavailable, {}, {}, 0, {Posted::dismissPrereq, Posted::quickDictate}},
-        {"host cannot stream", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost, {}, {}, 0, {}},
-        {"microphone refused", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired, {}, {}, 1,
+         QuickDictateVM::ContextKind::CloudPreviewUnavailable, {}, {}, 0, {Posted::dismissPrereq, Posted::quickDictate}},
+        {"host cannot stream", Context::unsupportedHost(), QuickDictateVM::ContextKind::UnsupportedHost, {}, {}, 0, {}},
+        {"microphone refused", Context::micPermissionRequired(), QuickDictateVM::ContextKind::MicPermissionRequired, {}, {}, 1,
          {}},
-        {"the check failed", Context::failed(unreadable), VM::ContextKind::Failed, {}, {}, 0, {}},
+        {"the check failed", Context::failed(unreadable), QuickDictateVM::ContextKind::Failed, {}, {}, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +279,7 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
         EXPECT_EQ(permissions->settingsOpenCount(), c.settingsOpened);
         EXPECT_TRUE(analytics->named(QStringLiteral("quick_dictate_streaming_model_install_cancelled")).isEmpty())
             << "nothing was downloading";
-        const bool continued = c.kind == VM::ContextKind::CloudPreviewUnavailable;
+        const bool continued = c.kind == QuickDictateVM::ContextKind::CloudPreviewUnavailable;
         EXPECT_EQ(analytics->named(QStringLiteral("quick_dictate_continued_without_preview")).size(),
                   continued ? 1 : 0);
 
@@ -299,7 +292,7 @@ TEST_F(QuickDictatePrereqTest, EachPaneOffersOnlyItsOwnActions)
 TEST_F(QuickDictatePrereqTest, AnInstalledModelOpensQuickDictateOnlyFromStart)
 {
     serveModel(HttpReply::trickle(ggmlBytes(256 * 1024), 64 * 1024, 30ms));
-    auto vm = makeViewModel(Context::missingModel(small));
+    auto vm = makeViewModel(Context::missingModel(smallVariant));
     vm->loadCatalogEntry();
     ASSERT_TRUE(settle(*vm));
     ASSERT_TRUE(vm->catalogEntry());
@@ -310,13 +303,13 @@ TEST_F(QuickDictatePrereqTest, AnInstalledModelOpensQuickDictateOnlyFromStart)
     EXPECT_EQ(vm->installState(), InstallState::Downloading);
     vm->install(); // ignored while running
     ASSERT_TRUE(waitUntil([&] { return vm->installState() == InstallState::Ready; }, 20s));
-    EXPECT_EQ(vm->readyVariantID(), small);
+    EXPECT_EQ(vm->readyVariantID(), smallVariant);
     EXPECT_EQ(runTask(store.installedModels()).size(), 1u);
     ASSERT_EQ(prewarms.size(), 1);
-    EXPECT_EQ(prewarms.front().variantID, small);
+    EXPECT_EQ(prewarms.front().variantID, smallVariant);
     const auto started = analytics->single(QStringLiteral("quick_dictate_streaming_model_install_started"));
     ASSERT_TRUE(started);
-    EXPECT_EQ(started->properties.at(QStringLiteral("variant_id")), AnalyticsValue(small));
+    EXPECT_EQ(started->properties.at(QStringLiteral("variant_id")), AnalyticsValue(smallVariant));
     EXPECT_TRUE(takePosted().isEmpty()) << "installed, but quick dictate waits for Start";
     EXPECT_TRUE(launcher->pendingPrereq()) << "the ready state keeps the prerequisite";
 
@@ -326,13 +319,13 @@ TEST_F(QuickDictatePrereqTest, AnInstalledModelOpensQuickDictateOnlyFromStart)
     EXPECT_EQ(launcher->pendingPrereq(), std::nullopt);
     const auto completed = analytics->single(QStringLiteral("quick_dictate_streaming_model_install_completed"));
     ASSERT_TRUE(completed);
-    EXPECT_EQ(completed->properties, props({{"variant_id", small}}));
+    EXPECT_EQ(completed->properties, props({{"variant_id", smallVariant}}));
 
     // Done or the close button after installing goes to the launcher's
     // dismissal, never to the editor.
     vm.reset();
     EXPECT_TRUE(takePosted().isEmpty());
-    auto again = makeViewModel(Context::missingModel(small));
+    auto again = makeViewModel(Context::missingModel(smallVariant));
     again->loadCatalogEntry();
     ASSERT_TRUE(settle(*again));
     again->install();
@@ -362,7 +355,7 @@ TEST_F(QuickDictatePrereqTest, FailuresShowTheirReasonAndRetryStartsAgain)
         analytics->clear();
         if (c.reply)
             serveModel(*c.reply);
-        auto vm = makeViewModel(Context::missingModel(small));
+        auto vm = makeViewModel(Context::missingModel(smallVariant));
         if (c.loadCatalog) {
             vm->loadCatalogEntry();
             ASSERT_TRUE(settle(*vm));
@@ -386,7 +379,7 @@ TEST_F(QuickDictatePrereqTest, FailuresShowTheirReasonAndRetryStartsAgain)
 
     // Retry after a failure downloads again, and this time the hub answers.
     serveModel(HttpReply::text(503, "busy"));
-    auto vm = makeViewModel(Context::missingModel(small));
+    auto vm = makeViewModel(Context::missingModel(smallVariant));
     vm->loadCatalogEntry();
     ASSERT_TRUE(settle(*vm));
     vm->install();
@@ -405,7 +398,7 @@ TEST_F(QuickDictatePrereqTest, CancellingOrClosingDuringTheDownloadKeepsNothing)
         SCOPED_TRACE(closeWindow ? "the window closes" : "Cancel under the progress bar");
         analytics->clear();
         takePosted();
-        auto vm = makeViewModel(Context::missingModel(small));
+        auto vm = makeViewModel(Context::missingModel(smallVariant));
         vm->loadCatalogEntry();
         ASSERT_TRUE(settle(*vm));
         vm->install();
@@ -434,12 +427,12 @@ TEST_F(QuickDictatePrereqTest, DestroyedWhileLookingUpTheCatalogNothingCrashes)
     slow.route("GET", "/api/models/ggerganov/whisper.cpp", HttpReply::hang());
     LocalWhisperModelCatalog hanging(network, slow.url());
     StreamingModelPrereqServices services = launcher->prereqServices();
-    auto vm = std::make_unique<VM>(
-        Context::missingModel(small),
+    auto vm = std::make_unique<QuickDictateVM>(
+        Context::missingModel(smallVariant),
         StreamingModelPrereqServices{store, *downloader, hanging, analytics, services.onInstallCompleted,
                                      services.onCancel, services.onOpenSystemSettings, services.onPrewarmAfterInstall});
-    destroyDuringWork<VM>(
-        std::move(vm), [](VM &m) { m.loadCatalogEntry(); }, [] {});
+    destroyDuringWork<QuickDictateVM>(
+        std::move(vm), [](QuickDictateVM &m) { m.loadCatalogEntry(); }, [] {});
 }
 
 // The window's row over the demo: with nothing pending the unsupported-host
@@ -451,22 +444,22 @@ TEST(QuickDictatePrereqScreen, TheRowShowsThePendingPaneInBothSchemes)
     ASSERT_NE(launcher, nullptr);
     EXPECT_FALSE(fixture.environment().navigator().canOpen(QStringLiteral("dictation-prereq")))
         << "only the launcher opens it";
-    auto *nothingPending = fixture.makeViewModel<VM>(QStringLiteral("dictation-prereq"));
+    auto *nothingPending = fixture.makeViewModel<QuickDictateVM>(QStringLiteral("dictation-prereq"));
     ASSERT_NE(nothingPending, nullptr);
-    EXPECT_EQ(nothingPending->contextKind(), VM::ContextKind::UnsupportedHost);
+    EXPECT_EQ(nothingPending->contextKind(), QuickDictateVM::ContextKind::UnsupportedHost);
 
     struct Row
     {
         const char *name;
         Context context;
-        VM::ContextKind kind;
+        QuickDictateVM::ContextKind kind;
     };
     const std::vector<Row> rows{
-        {"missing-model", Context::missingModel(small), VM::ContextKind::MissingModel},
-        {"cloud", Context::cloudPreviewUnavailable(deepgram), VM::ContextKind::CloudPreviewUnavailable},
-        {"microphone", Context::micPermissionRequired(), VM::ContextKind::MicPermissionRequired},
-        {"unsupported-host", Context::unsupportedHost(), VM::ContextKind::UnsupportedHost},
-        {"failed", Context::failed(unreadable), VM::ContextKind::Failed},
+        {"missing-model", Context::missingModel(smallVariant), QuickDictateVM::ContextKind::MissingModel},
+        {"cloud", Context::cloudPreviewUnavailable(deepgram), QuickDictateVM::ContextKind::CloudPreviewUnavailable},
+        {"microphone", Context::micPermissionRequired(), QuickDictateVM::ContextKind::MicPermissionRequired},
+        {"unsupported-host", Context::unsupportedHost(), QuickDictateVM::ContextKind::UnsupportedHost},
+        {"failed", Context::failed(unreadable), QuickDictateVM::ContextKind::Failed},
     };
     for (const Row &row : rows) {
         for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
@@ -479,7 +472,7 @@ TEST(QuickDictatePrereqScreen, TheRowShowsThePendingPaneInBothSchemes)
             launcher->setPendingPrereq(row.context);
             QQuickItem *view = fixture.show(QStringLiteral("dictation-prereq"), {480, 360}, scheme);
             ASSERT_NE(view, nullptr);
-            auto *shown = qobject_cast<VM *>(fixture.viewModel());
+            auto *shown = qobject_cast<QuickDictateVM *>(fixture.viewModel());
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->contextKind(), row.kind);
             drainEvents();

@@ -36,8 +36,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString editorTitle = QStringLiteral("^Quick Dictate$");
-const QString prereqTitle = QStringLiteral("^Set Up Quick Dictate$");
-const QStringList categories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
+const QString quickDictatePrereqTitle = QStringLiteral("^Set Up Quick Dictate$");
+const QStringList quickDictateCategories{QStringLiteral("com.norrik.Corvane.QuickDictateWindowViewModel"),
                              QStringLiteral("com.norrik.Corvane.QuickDictateLauncher"),
                              QStringLiteral("com.norrik.Corvane.QuickDictatePrereqWindowVM")};
 
@@ -88,7 +88,7 @@ TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        ScreenProgram program(categories);
+        ScreenProgram program(quickDictateCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_TRUE(installStreamingTestModel(program));
@@ -136,7 +136,7 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     ASSERT_TRUE(speakUtterancesToWav({said}, speech, 0.4, {1.0}));
     const WordErrorRate batch = WordErrorRate::of(said.text, batchWords(speech));
 
-    ScreenProgram program(categories);
+    ScreenProgram program(quickDictateCategories);
     ASSERT_TRUE(installSpeechTestStreamingModel(program));
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
@@ -172,13 +172,13 @@ TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)
         GTEST_SKIP() << "no tray watcher can run on this session bus";
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        ScreenProgram program(categories);
+        ScreenProgram program(quickDictateCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         const qsizetype known = host.registered().size();
         ASSERT_TRUE(program.start());
         TextTargetWindow target(QStringLiteral("quick dictate target"));
-        const QString window = clickQuickDictate(program, host, target, known, prereqTitle);
+        const QString window = clickQuickDictate(program, host, target, known, quickDictatePrereqTitle);
         ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
         EXPECT_TRUE(TestDisplay::visibleWindowsOf(program.processId(), editorTitle).isEmpty());
         const QRect frame = TestDisplay::geometry(window);
@@ -198,14 +198,14 @@ TEST(QuickDictateProgram, WithACloudEngineContinuingWithoutThePreviewOpensTheEdi
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
-    ScreenProgram program(categories);
+    ScreenProgram program(quickDictateCategories);
     program.configure([](UserDefaults &defaults) {
         defaults.setValue(DictationSettings::engineID, QStringLiteral("cloud-deepgramNova"));
     });
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());
     TextTargetWindow target(QStringLiteral("quick dictate target"));
-    const QString window = clickQuickDictate(program, host, target, known, prereqTitle);
+    const QString window = clickQuickDictate(program, host, target, known, quickDictatePrereqTitle);
     ASSERT_FALSE(window.isEmpty()) << program.log().toStdString();
     ASSERT_TRUE(program.waitForLog(QStringLiteral("cloudPreviewUnavailable(cloud-deepgramNova)")))
         << program.log().toStdString();
@@ -217,7 +217,7 @@ TEST(QuickDictateProgram, WithACloudEngineContinuingWithoutThePreviewOpensTheEdi
     const QString editor = program.waitForWindow(editorTitle);
     ASSERT_FALSE(editor.isEmpty()) << program.log().toStdString();
     EXPECT_TRUE(
-        waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), prereqTitle).isEmpty(); }, 10s))
+        waitUntil([&] { return TestDisplay::visibleWindowsOf(program.processId(), quickDictatePrereqTitle).isEmpty(); }, 10s))
         << "the prerequisite window closes first";
     // The log is read as the program writes it: wait for the line rather
     // than look once.

@@ -36,8 +36,8 @@
 using namespace Corvane;
 using namespace Corvane::Testing;
 using namespace std::chrono_literals;
-using State = QuickDictateWindowViewModel::State;
-using Status = QuickDictateWindowViewModel::StreamingStatus;
+using WindowState = QuickDictateWindowViewModel::State;
+using WindowStatus = QuickDictateWindowViewModel::StreamingStatus;
 
 namespace {
 
@@ -187,7 +187,7 @@ protected:
     {
         auto model = make();
         runTask(model->startAsync());
-        EXPECT_EQ(model->state(), State::Recording);
+        EXPECT_EQ(model->state(), WindowState::Recording);
         return model;
     }
 };
@@ -261,7 +261,7 @@ TEST_F(QuickDictateWindowTest, OwnWindowActiveSaysSoInTheReason)
     auto model = started();
     model->setLiveText(QStringLiteral("words"));
     runTask(model->commitAsync());
-    EXPECT_EQ(model->state(), State::Failed);
+    EXPECT_EQ(model->state(), WindowState::Failed);
     EXPECT_TRUE(model->failureReason().startsWith(QStringLiteral("Corvane's own window was active")))
         << model->failureReason().toStdString();
     EXPECT_TRUE(paste->pastes().isEmpty());
@@ -303,7 +303,7 @@ TEST_F(QuickDictateWindowTest, CommitPastesTheBatchPassOrFallsBackToTheLiveText)
         EXPECT_EQ(paste->pastes().front().text, c.pasted);
         EXPECT_EQ(paste->pastes().front().pid, 4242);
         EXPECT_EQ(batch->files.back(), QUrl::fromLocalFile(capture));
-        EXPECT_EQ(model->state(), State::Committed);
+        EXPECT_EQ(model->state(), WindowState::Committed);
         EXPECT_EQ(dismissed.size(), 1);
         EXPECT_FALSE(QFile::exists(capture)) << "quick dictate keeps no audio";
         EXPECT_FALSE(recorder->running);
@@ -350,7 +350,7 @@ TEST_F(QuickDictateWindowTest, AnEmptyCommitEndsLikeCancel)
         QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
         runTask(model->commitAsync());
         EXPECT_TRUE(paste->pastes().isEmpty());
-        EXPECT_EQ(model->state(), State::Cancelled);
+        EXPECT_EQ(model->state(), WindowState::Cancelled);
         EXPECT_EQ(dismissed.size(), 1);
         EXPECT_EQ(preview->stops, capturing ? 2 : 1);
     }
@@ -397,7 +397,7 @@ TEST_F(QuickDictateWindowTest, AFailedPasteKeepsTheTextAndTheAudioAndSaysWhy)
         model->setLiveText(QStringLiteral("words"));
         QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
         runTask(model->commitAsync());
-        EXPECT_EQ(model->state(), State::Failed);
+        EXPECT_EQ(model->state(), WindowState::Failed);
         EXPECT_TRUE(model->failureReason().startsWith(c.reason)) << model->failureReason().toStdString();
         EXPECT_TRUE(model->failureReason().endsWith(c.historyKeeps ? QStringLiteral("on the clipboard and in Dictations.")
                                                                    : QStringLiteral("on the clipboard.")))
@@ -421,7 +421,7 @@ TEST_F(QuickDictateWindowTest, CancelStopsTheMicrophoneAndThePreviewAndDeletesTh
     ASSERT_TRUE(QFile::exists(capture));
     QSignalSpy dismissed(model.get(), &QuickDictateWindowViewModel::dismissedChanged);
     runTask(model->cancelAsync());
-    EXPECT_EQ(model->state(), State::Cancelled);
+    EXPECT_EQ(model->state(), WindowState::Cancelled);
     EXPECT_EQ(preview->stops, 1);
     EXPECT_FALSE(recorder->running);
     EXPECT_FALSE(QFile::exists(capture));
@@ -452,7 +452,7 @@ TEST_F(QuickDictateWindowTest, OnlyOneCommitRunsAtATime)
     model->commit();
     model->commit();
     runTask(model->commitAsync());
-    ASSERT_TRUE(waitUntil([&] { return model->state() == State::Committed; }));
+    ASSERT_TRUE(waitUntil([&] { return model->state() == WindowState::Committed; }));
     EXPECT_EQ(paste->pastes().size(), 1);
 }
 
@@ -462,7 +462,7 @@ TEST_F(QuickDictateWindowTest, APreviewFailureIsShownAndCommitStillWorks)
     batch->events = {completed({{0, 1, QStringLiteral("from the file")}})};
     auto model = started();
     preview->fail(QStringLiteral("model crashed"));
-    ASSERT_TRUE(waitUntil([&] { return model->state() == State::Failed; }));
+    ASSERT_TRUE(waitUntil([&] { return model->state() == WindowState::Failed; }));
     EXPECT_EQ(model->failureReason(), QStringLiteral("model crashed"));
     runTask(model->commitAsync());
     ASSERT_EQ(paste->pastes().size(), 1);
@@ -474,14 +474,14 @@ TEST_F(QuickDictateWindowTest, WithoutAPreviewABannerReasonIsSetAndTheCaptureSti
     struct Case
     {
         DictationStreamingSelection selection;
-        Status status;
+        WindowStatus status;
     };
     const std::vector<Case> cases{
         {DictationStreamingSelection::from(StreamingEngineSelection::missingModel(QStringLiteral("tiny"))),
-         Status::MissingModel},
-        {DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost()), Status::UnsupportedHost},
+         WindowStatus::MissingModel},
+        {DictationStreamingSelection::from(StreamingEngineSelection::unsupportedHost()), WindowStatus::UnsupportedHost},
         {DictationStreamingSelection::cloudPreviewUnavailable(QStringLiteral("cloud-groq")),
-         Status::CloudPreviewUnavailable},
+         WindowStatus::CloudPreviewUnavailable},
     };
     for (const Case &c : cases) {
         selection = c.selection;
@@ -608,10 +608,10 @@ TEST(QuickDictateWindowScreen, TheReasonTheTextIsKeptOnTheClipboardAndTheKeyHint
         ASSERT_NE(view, nullptr);
         auto *model = qobject_cast<QuickDictateWindowViewModel *>(fixture.viewModel());
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return model->state() == State::Recording; }));
+        ASSERT_TRUE(waitUntil([&] { return model->state() == WindowState::Recording; }));
         model->setLiveText(QStringLiteral("Pick up the parcel before six"));
         runTask(model->commitAsync()); // the demo captured no window to paste into
-        ASSERT_EQ(model->state(), State::Failed);
+        ASSERT_EQ(model->state(), WindowState::Failed);
         QQuickItem *status = fixture.item(QStringLiteral("quickDictateStatus"));
         QQuickItem *hint = fixture.item(QStringLiteral("quickDictateHint"));
         ASSERT_NE(status, nullptr);
@@ -749,7 +749,7 @@ TEST_F(QuickDictateWindowTest, AnUnpastedDictationKeptInTheHistoryLeavesOneRow)
                 block.emplace(path, c.failingWrites);
             model->setLiveText(QStringLiteral("words"));
             runTask(model->commitAsync());
-            EXPECT_EQ(model->state(), State::Failed);
+            EXPECT_EQ(model->state(), WindowState::Failed);
             EXPECT_TRUE(model->failureReason().endsWith(c.kept ? QStringLiteral("on the clipboard and in Dictations.")
                                                                : QStringLiteral("on the clipboard.")))
                 << model->failureReason().toStdString();

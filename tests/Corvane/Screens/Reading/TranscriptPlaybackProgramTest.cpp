@@ -33,7 +33,7 @@ using namespace Corvane::Testing;
 namespace {
 
 // A minute of quiet tone, the length of the seeded interview.
-QString makeAudio(const TempDir &dir)
+QString makePlaybackAudio(const TempDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("interview.wav"));
     QProcess sox;
@@ -50,7 +50,7 @@ void playAndExport(ScreenProgram &program, const QString &scheme)
 {
     TempDir media;
     TempDir vault;
-    const QString audio = makeAudio(media);
+    const QString audio = makePlaybackAudio(media);
     program.seed([&audio](ModelContext &context) {
         const ReadingSeed seed = addReadingTranscript(context);
         seed.recording->setAudioFileURL(RecordingBookmark::makeBookmark(QUrl::fromLocalFile(audio)));
@@ -96,7 +96,7 @@ void playAndExport(ScreenProgram &program, const QString &scheme)
     EXPECT_EQ(named(QStringLiteral("Studio interview 2")), 1) << notes.join(u',').toStdString();
 }
 
-const QStringList kCategories{
+const QStringList kPlaybackCategories{
     QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.TranscriptReading"),
     QStringLiteral("com.norrik.Corvane.Playback"), QStringLiteral("com.norrik.Corvane.TranscriptExport")};
 
@@ -105,7 +105,7 @@ const QStringList kCategories{
 TEST(TranscriptPlaybackProgram, PlaysTheAudioAndExportsIntoTheVault)
 {
     ProgramAnalytics analytics;
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kPlaybackCategories);
     playAndExport(program, QStringLiteral("light"));
     if (HasFatalFailure())
         return;
@@ -120,6 +120,6 @@ TEST(TranscriptPlaybackProgram, PlaysTheAudioAndExportsIntoTheVaultInTheDark)
     DarkSchemePortal portal;
     if (!portal.registerOnSessionBus())
         GTEST_SKIP() << "the session already has a settings portal";
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kPlaybackCategories);
     playAndExport(program, QStringLiteral("dark"));
 }

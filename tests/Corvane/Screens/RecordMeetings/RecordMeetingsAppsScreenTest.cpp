@@ -39,9 +39,9 @@ namespace {
 
 namespace Detector = MeetingProcessDetector;
 
-const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+const QDateTime appsNoon(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeAppsFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -64,12 +64,12 @@ protected:
         ASSERT_TRUE(square.save(icon));
         // Zoom under its Flatpak id with a file icon, Firefox as the browser,
         // and a Slack entry the desktop hides (so Slack counts as missing).
-        writeFile(applications + QStringLiteral("/Zoom.desktop"),
+        writeAppsFile(applications + QStringLiteral("/Zoom.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Zoom Workplace\nName[de]=Zoom Arbeitsplatz\nIcon="
                       + icon.toUtf8() + "\nExec=zoom\n[Desktop Action New]\nName=New Meeting\n");
-        writeFile(applications + QStringLiteral("/firefox.desktop"),
+        writeAppsFile(applications + QStringLiteral("/firefox.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Firefox\nIcon=firefox\n");
-        writeFile(applications + QStringLiteral("/com.slack.Slack.desktop"),
+        writeAppsFile(applications + QStringLiteral("/com.slack.Slack.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Slack\nIcon=slack\nNoDisplay=true\n");
     }
 
@@ -80,7 +80,7 @@ protected:
         permissions = std::make_unique<FakePermissionsService>(
             QHash<PermissionKind, PermissionStatus>{{PermissionKind::screenRecording, permission}});
         auto viewModel = std::make_unique<RecordMeetingsAppsViewModel>(
-            RecordMeetingsAppsViewModel::Services{*permissions, context(), {applications}, [] { return noon; }});
+            RecordMeetingsAppsViewModel::Services{*permissions, context(), {applications}, [] { return appsNoon; }});
         viewModel->appear();
         EXPECT_TRUE(waitUntil([&] { return !viewModel->isBusy(); }));
         return viewModel;
@@ -135,7 +135,7 @@ TEST(MeetingApplicationDirectoryTest, ReadsTheMainGroupOfAnApplicationsEntryOnly
           Row{"not an entry", "garbage\x01\x02", std::nullopt}}) {
         SCOPED_TRACE(row.name);
         const QString file = dir.filePath(QStringLiteral("entry.desktop"));
-        writeFile(file, row.text);
+        writeAppsFile(file, row.text);
         const auto entry = MeetingApplicationDirectory::read(file);
         EXPECT_EQ(entry ? std::optional(entry->name) : std::nullopt, row.shownAs);
     }
@@ -198,7 +198,7 @@ TEST_F(RecordMeetingsApps, SwitchingOnWritesOneRuleAndSwitchingOffClearsAlwaysRe
     EXPECT_EQ(rules[0]->calendarID(), std::nullopt);
     EXPECT_TRUE(rules[0]->enabled());
     EXPECT_FALSE(rules[0]->alwaysRecord());
-    EXPECT_EQ(rules[0]->updatedAt(), noon);
+    EXPECT_EQ(rules[0]->updatedAt(), appsNoon);
     const QUuid id = rules[0]->id();
 
     viewModel->setAlwaysRecord(zoom, true);

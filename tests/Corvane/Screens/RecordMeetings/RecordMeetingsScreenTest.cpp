@@ -31,7 +31,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-using Status = RecordMeetingsViewModel::Status;
+using MeetingsStatus = RecordMeetingsViewModel::Status;
 
 // A lifecycle that never records: only its delay is looked at here.
 struct IdleLifecycle
@@ -63,20 +63,20 @@ TEST(AutoStopDelayTest, AStoredNumberShowsTheNearestChoiceAndTiesShowTheShorterO
     EXPECT_EQ(AutoStopDelays::fromSeconds(15), std::nullopt);
 }
 
-struct PermissionCase
+struct RecordPermissionCase
 {
     PermissionStatus seeded;
-    Status shown;
+    MeetingsStatus shown;
     const char *logged;
 };
 
-class RecordMeetingsPermission : public testing::TestWithParam<PermissionCase>
+class RecordMeetingsPermission : public testing::TestWithParam<RecordPermissionCase>
 {
 };
 
 TEST_P(RecordMeetingsPermission, TheScreenRecordingStatusIsReadWhenThePaneOpens)
 {
-    const PermissionCase row = GetParam();
+    const RecordPermissionCase row = GetParam();
     LogCapture log(LogCapture::Reveal::everything);
     // Only screen recording counts: the microphone's grant is not this row's.
     FakePermissionsService permissions(
@@ -94,10 +94,10 @@ TEST_P(RecordMeetingsPermission, TheScreenRecordingStatusIsReadWhenThePaneOpens)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecordMeetingsPermission,
-    testing::Values(PermissionCase{PermissionStatus::notDetermined, Status::NotDetermined, "notDetermined"},
-                    PermissionCase{PermissionStatus::denied, Status::Denied, "denied"},
-                    PermissionCase{PermissionStatus::granted, Status::Granted, "granted"},
-                    PermissionCase{PermissionStatus::restartRequired, Status::RestartRequired, "restartRequired"}));
+    testing::Values(RecordPermissionCase{PermissionStatus::notDetermined, MeetingsStatus::NotDetermined, "notDetermined"},
+                    RecordPermissionCase{PermissionStatus::denied, MeetingsStatus::Denied, "denied"},
+                    RecordPermissionCase{PermissionStatus::granted, MeetingsStatus::Granted, "granted"},
+                    RecordPermissionCase{PermissionStatus::restartRequired, MeetingsStatus::RestartRequired, "restartRequired"}));
 
 TEST(RecordMeetingsViewModelTest, ARequestTurnsTheRowToItsAnswerAndAnEqualAnswerRedrawsNothing)
 {
@@ -110,7 +110,7 @@ TEST(RecordMeetingsViewModelTest, ARequestTurnsTheRowToItsAnswerAndAnEqualAnswer
 
     viewModel.requestPermission();
     ASSERT_TRUE(waitUntil([&] { return !viewModel.isBusy(); }));
-    EXPECT_EQ(viewModel.status(), Status::Granted);
+    EXPECT_EQ(viewModel.status(), MeetingsStatus::Granted);
     EXPECT_TRUE(log.contains(QStringLiteral("requestPermission -> granted")));
 
     // Read again: the same answer is logged but notifies nobody.
@@ -130,7 +130,7 @@ TEST(RecordMeetingsViewModelTest, RestartNowAsksThePermissionsServiceToQuitAndRe
     viewModel.restartNow();
     EXPECT_TRUE(log.contains(QStringLiteral("restartNow — invoking quitAndReopen")));
     EXPECT_TRUE(log.contains(QStringLiteral("quitAndReopen() — fake no-op")));
-    EXPECT_EQ(viewModel.status(), Status::RestartRequired);
+    EXPECT_EQ(viewModel.status(), MeetingsStatus::RestartRequired);
 }
 
 TEST(RecordMeetingsViewModelTest, WithTheKeyAbsentThirtySecondsIsShown)

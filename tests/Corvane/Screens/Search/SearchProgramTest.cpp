@@ -3,6 +3,7 @@
 // typed words are published and drawn.
 #include "support/Screens/LibrarySeed.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VaultSearchProgramPoints.h"
 
 #include <QRegularExpression>
 
@@ -12,10 +13,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-// The first hit's row, in main-window coordinates (measured on the program's
-// screenshots).
-constexpr QPoint kFirstHit{700, 150};
 
 // Types `words` into the page's field and returns how many hits the page
 // published for them (by meaning and by words); -1 when it published none.

@@ -39,7 +39,7 @@ constexpr int kSegments = 1200;
 
 // Three transcripts of 520, 430 and 250 segments (six chunks of 200), every
 // 40th segment ignored, none embedded.
-void seedLibrary(ModelContext &context)
+void seedSearchLibrary(ModelContext &context)
 {
     const QStringList lines{
         QStringLiteral("The budget review moves to Friday."),
@@ -132,7 +132,7 @@ void rebuildAfterAFullDisk(const QString &scheme)
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.SearchSettingsViewModel")});
     if (scheme == QLatin1String("dark") && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
-    program.seed(seedLibrary);
+    program.seed(seedSearchLibrary);
     program.configure(
         [](UserDefaults &defaults) { defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("search")); });
     const QString library = QDir(program.dataFolder()).filePath(QStringLiteral("Corvane.sqlite"));

@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // A model index that cannot be read.
-class BrokenModelStore : public ModelStore
+class AdvancedBrokenModelStore : public ModelStore
 {
 public:
     QCoro::Task<Rows> installedModels() override
@@ -53,9 +53,9 @@ public:
     QCoro::Task<> reconcile() override { co_return; }
 };
 
-struct Pane
+struct AdvancedPane
 {
-    explicit Pane(ModelStore &models, QString programPath = {})
+    explicit AdvancedPane(ModelStore &models, QString programPath = {})
         : navigator(coordinator, {})
         , model({*defaults, models, navigator, std::move(programPath), [this](const QString &text) { copied << text; },
                  60ms})
@@ -106,8 +106,8 @@ TEST(AdvancedSettings, TheSwitchIsUsableOnlyWithADefaultModel)
                                                 std::nullopt, isDefault));
         context.save();
         StoredModelStore stored(context, QUrl::fromLocalFile(root.path()));
-        BrokenModelStore broken;
-        Pane pane(row.broken ? static_cast<ModelStore &>(broken) : stored);
+        AdvancedBrokenModelStore broken;
+        AdvancedPane pane(row.broken ? static_cast<ModelStore &>(broken) : stored);
         EXPECT_TRUE(pane.model.defaultModelInstalled()) << "usable until the store answers";
         pane.model.checkDefaultModel();
         ASSERT_TRUE(settle(pane.model));
@@ -121,7 +121,7 @@ TEST(AdvancedSettings, TheSwitchWritesOnlyItsSettingAndReadsNonBooleansAsOn)
     auto stored = TestUserDefaults::withStored(PrewarmSettings::storageKey, "\"yes\"");
     AppCoordinator coordinator;
     ScreenNavigator navigator(coordinator, {});
-    BrokenModelStore models;
+    AdvancedBrokenModelStore models;
     AdvancedSettingsViewModel pane({**stored, models, navigator, {}, {}});
     EXPECT_TRUE(pane.prewarmEnabled());
     QSignalSpy changed(&pane, &AdvancedSettingsViewModel::prewarmEnabledChanged);
@@ -134,8 +134,8 @@ TEST(AdvancedSettings, TheSwitchWritesOnlyItsSettingAndReadsNonBooleansAsOn)
 
 TEST(AdvancedSettings, ExamplesAreCopiedExactlyAsShown)
 {
-    BrokenModelStore models;
-    Pane pane(models);
+    AdvancedBrokenModelStore models;
+    AdvancedPane pane(models);
     const auto checker = checkListModel(*pane.model.urlExamples());
     ASSERT_EQ(pane.model.urlExamples()->count(), 3);
     for (int i = 0; i < 3; ++i)
@@ -167,9 +167,9 @@ TEST(AdvancedSettings, ThePathInTheCommandIsReadBackUnchangedByAShell)
 
 TEST(AdvancedSettings, TheCommandIsCopiedOnlyWhenTheProgramExistsAndSaysCopiedUntilTheFirstTimerEnds)
 {
-    BrokenModelStore models;
+    AdvancedBrokenModelStore models;
     {
-        Pane missing(models, QStringLiteral("/nonexistent/corvane"));
+        AdvancedPane missing(models, QStringLiteral("/nonexistent/corvane"));
         EXPECT_FALSE(missing.model.programPresent());
         EXPECT_TRUE(missing.model.installCommand().contains(QStringLiteral("'/usr/bin/corvane'")));
         missing.model.copyInstallCommand();
@@ -183,7 +183,7 @@ TEST(AdvancedSettings, TheCommandIsCopiedOnlyWhenTheProgramExistsAndSaysCopiedUn
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Pane pane(models, program);
+    AdvancedPane pane(models, program);
     ASSERT_TRUE(pane.model.programPresent());
     QSignalSpy feedback(&pane.model, &AdvancedSettingsViewModel::didCopyChanged);
     pane.model.copyInstallCommand();

@@ -35,14 +35,14 @@ const QByteArray newerFeed = R"(<?xml version="1.0" encoding="utf-8"?>
 // (measured on the program's screenshots).
 constexpr QPoint checkNowButton{357, 119};
 
-struct Case
+struct GeneralCase
 {
     const char *scheme;
     HttpReply reply;
     const char *logged; // what the pane logs once it shows the outcome
 };
 
-void checkNow(const Case &c)
+void checkNow(const GeneralCase &c)
 {
     const QString scheme = QString::fromLatin1(c.scheme);
     HttpTestServer feed;

@@ -28,9 +28,9 @@ using namespace Corvane::Testing;
 
 namespace {
 
-struct Pane
+struct PrivacyPane
 {
-    Pane()
+    PrivacyPane()
         : service(reports.path())
         , model({*defaults, service, [this](const QUrl &url) { opened << url; },
                  [this](const QString &path) { revealed << path; }})
@@ -61,7 +61,7 @@ struct Pane
 
 TEST(PrivacySettings, ShowingThePaneReappliesTheStoredSwitchAndCountsTheReports)
 {
-    Pane pane;
+    PrivacyPane pane;
     pane.addReport(QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC));
     pane.addReport(QDateTime(QDate(2026, 5, 2), QTime(9, 0), Qt::UTC));
     LogCapture log;
@@ -82,7 +82,7 @@ TEST(PrivacySettings, ShowingThePaneReappliesTheStoredSwitchAndCountsTheReports)
 
 TEST(PrivacySettings, TheEmailNamesTheNewestReportsFileAndShowsIt)
 {
-    Pane pane;
+    PrivacyPane pane;
     pane.addReport(QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC));
     const QString newest = pane.addReport(QDateTime(QDate(2026, 5, 2), QTime(9, 0), Qt::UTC),
                                           QByteArray(20000, 'x'));
@@ -105,7 +105,7 @@ TEST(PrivacySettings, TheEmailNamesTheNewestReportsFileAndShowsIt)
 
 TEST(PrivacySettings, WithoutReportsNoEmailIsComposed)
 {
-    Pane pane;
+    PrivacyPane pane;
     LogCapture log;
     pane.model.emailLatestReport();
     ASSERT_TRUE(settle(pane.model));

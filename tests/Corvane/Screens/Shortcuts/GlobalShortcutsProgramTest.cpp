@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList categories{QStringLiteral("com.norrik.Corvane.GlobalShortcuts"),
+const QStringList shortcutsCategories{QStringLiteral("com.norrik.Corvane.GlobalShortcuts"),
                              QStringLiteral("com.norrik.Corvane.MenuBar")};
 
 QList<QStringList> shortcutOf(StatusNotifierHost &host, const QString &item, int entry)
@@ -54,7 +54,7 @@ TEST(GlobalShortcutsProgram, TheChordsWorkFromAnotherApplicationAndTheTrayShowsT
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
 
-    ScreenProgram program(categories);
+    ScreenProgram program(shortcutsCategories);
     ASSERT_TRUE(program.installTestSpeechModel());
     const qsizetype known = host.registered().size();
     ASSERT_TRUE(program.start());

@@ -19,7 +19,7 @@ namespace {
 // The dictation row's "Record Shortcut" button in the 900×600 settings window,
 // below the shipped scripts and the recording chord (measured on the pane's
 // screenshot).
-constexpr QPoint kRecordButton{815, 554};
+constexpr QPoint kShortcutRecordButton{815, 554};
 
 } // namespace
 
@@ -41,7 +41,7 @@ TEST(ShortcutsSettingsProgram, CtrlCommaOpensThePaneAndARecordedChordIsInstalled
         if (dark)
             continue;
 
-        program.click(window, kRecordButton);
+        program.click(window, kShortcutRecordButton);
         program.press(QStringLiteral("ctrl+alt+j"), window);
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Recorded the chord control,option,j for dictation")))
             << program.log().toStdString();

@@ -1,6 +1,7 @@
 // The support page in the real program: the sidebar's Support opens it, a
 // click opens a question's answer; light and dark.
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/SidebarProgramPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using namespace Corvane::Testing;
 
 namespace {
 
-// The sidebar's Support action, counted from the bottom-left corner.
-const QPoint kSupportFooter(40, -22);
 // The first question's row on the page.
 const QPoint kFirstQuestion(600, 476);
 

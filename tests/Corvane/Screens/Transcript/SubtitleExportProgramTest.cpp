@@ -39,7 +39,7 @@ const QPoint kSheetExport{876, 667};
 const QPoint kFirstFolder{471, 311};
 const QPoint kChooserConfirm{878, 590};
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
+const QStringList kSubtitleExportCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
                               QStringLiteral("com.norrik.Corvane.TranscriptExport"),
                               QStringLiteral("com.norrik.Corvane.SubtitleExport")};
@@ -81,7 +81,7 @@ void exportSubtitles(bool dark)
     SessionKeyringEntry key(CredentialKey::translationDeepL);
     key.write(QStringLiteral("k:fx"));
 
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kSubtitleExportCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.seed([](ModelContext &context) { addReadingTranscript(context); });

@@ -34,7 +34,7 @@ namespace {
 const QPoint kPlayButton(264, -22);
 const QPoint kLanguagePicker(431, 16);
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
+const QStringList kTranscriptVideoCategories{QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading"),
                               QStringLiteral("com.norrik.Corvane.TranscriptTranslation"),
                               QStringLiteral("com.norrik.Corvane.TranscriptVideo")};
@@ -65,7 +65,7 @@ void playWithCaptions(bool dark)
     SessionKeyringEntry key(CredentialKey::translationDeepL);
     key.write(QStringLiteral("k:fx"));
 
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kTranscriptVideoCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.seed([&video](ModelContext &context) {

@@ -41,7 +41,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime monday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
+const QDateTime vocabularyMonday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
 
 class CustomVocabularyScreen : public ::testing::Test
 {
@@ -59,7 +59,7 @@ protected:
                                               const QString &language = QStringLiteral("en"), bool active = true)
     {
         auto term = VocabularyTerm::make(QUuid::createUuid(), text, std::move(spellings), language, active,
-                                         monday.addSecs(60 * minutesAfter));
+                                         vocabularyMonday.addSecs(60 * minutesAfter));
         context().insert(term);
         context().save();
         return term;
@@ -263,7 +263,7 @@ TEST_F(CustomVocabularyScreen, EditingKeepsTheIdentityAndCancelStoresNothing)
     EXPECT_TRUE(stored.front()->alternativeSpellings().isEmpty());
     EXPECT_EQ(stored.front()->language(), QStringLiteral("en"));
     EXPECT_FALSE(stored.front()->active());
-    EXPECT_EQ(stored.front()->createdAt(), monday);
+    EXPECT_EQ(stored.front()->createdAt(), vocabularyMonday);
     // The row keeps its place: the order is by creation.
     EXPECT_EQ(viewModel.terms()->value(1, "termId").toString(), id);
 
@@ -412,11 +412,11 @@ TEST_F(CustomVocabularyScreen, ThePaneInTheSettingsWindow)
     auto &store = fixture.store().mainContext();
     store.insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Corvane"),
                                       {QStringLiteral("Korvane"), QStringLiteral("Corvain")}, QStringLiteral("en"),
-                                      true, monday));
+                                      true, vocabularyMonday));
     store.insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Kubernetes"), {QStringLiteral("k8s")},
-                                      QStringLiteral("en"), false, monday.addSecs(60)));
+                                      QStringLiteral("en"), false, vocabularyMonday.addSecs(60)));
     store.insert(VocabularyTerm::make(QUuid::createUuid(), QStringLiteral("Größe"), {}, QStringLiteral("de"), true,
-                                      monday.addSecs(120)));
+                                      vocabularyMonday.addSecs(120)));
     store.save();
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("customVocabulary"));
     for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {

@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime monday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
+const QDateTime findReplaceMonday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
 
 class FindReplaceScreen : public ::testing::Test
 {
@@ -54,7 +54,7 @@ protected:
                                                FindReplaceScope scope = FindReplaceScope::allTranscripts)
     {
         auto rule = FindReplaceRule::make(QUuid::createUuid(), pattern, replacement, false, false, false, active, scope,
-                                          0, monday.addSecs(60 * minutesAfter));
+                                          0, findReplaceMonday.addSecs(60 * minutesAfter));
         context().insert(rule);
         context().save();
         return rule;
@@ -67,7 +67,7 @@ protected:
         std::vector<std::shared_ptr<Transcript>> made;
         for (int i = 0; i < count; ++i) {
             auto transcript = addTranscript(context(), QStringLiteral("T%1").arg(i), texts);
-            transcript->setCreatedAt(monday.addSecs(60 * i));
+            transcript->setCreatedAt(findReplaceMonday.addSecs(60 * i));
             made.push_back(transcript);
         }
         context().save();
@@ -230,7 +230,7 @@ TEST_F(FindReplaceScreen, EditingKeepsTheIdentityAndCancelStoresNothing)
     EXPECT_EQ(stored.front()->id(), rule->id());
     EXPECT_EQ(stored.front()->replacement(), QStringLiteral("hue"));
     EXPECT_TRUE(stored.front()->regex());
-    EXPECT_EQ(stored.front()->createdAt(), monday);
+    EXPECT_EQ(stored.front()->createdAt(), findReplaceMonday);
 
     // Deleted elsewhere while the editor was open: nothing is stored.
     viewModel.edit(id);
@@ -390,7 +390,7 @@ TEST_F(FindReplaceScreen, RunningTwiceChangesTheTextOnceAndUndoPutsItBack)
     const auto &hooked = transcripts[10];
     hooked->segments().front()->setText(QStringLiteral("the cats sat"));
     hooked->setFindReplaceAuditLog(
-        std::vector<FindReplaceApplication>{{rule->id(), rule->pattern(), rule->replacement(), monday, 1}});
+        std::vector<FindReplaceApplication>{{rule->id(), rule->pattern(), rule->replacement(), findReplaceMonday, 1}});
     context().save();
 
     FindReplaceSettingsViewModel viewModel(context());
@@ -561,9 +561,9 @@ TEST_F(FindReplaceScreen, ThePaneInTheSettingsWindow)
     ScreenFixture fixture;
     auto &store = fixture.store().mainContext();
     store.insert(FindReplaceRule::make(QUuid::createUuid(), QStringLiteral("Corvain"), QStringLiteral("Corvane"), true,
-                                       true, false, true, FindReplaceScope::allTranscripts, 0, monday));
+                                       true, false, true, FindReplaceScope::allTranscripts, 0, findReplaceMonday));
     store.insert(FindReplaceRule::make(QUuid::createUuid(), QStringLiteral("\\bum+\\b"), QString(), false, false, true,
-                                       false, FindReplaceScope::newTranscriptsOnly, 0, monday.addSecs(60)));
+                                       false, FindReplaceScope::newTranscriptsOnly, 0, findReplaceMonday.addSecs(60)));
     store.save();
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("findReplace"));
     for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {

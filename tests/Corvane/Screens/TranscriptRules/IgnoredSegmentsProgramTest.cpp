@@ -23,7 +23,7 @@ using namespace Corvane::Testing;
 
 namespace {
 
-void seedLibrary(ModelContext &context)
+void seedIgnoredSegmentsLibrary(ModelContext &context)
 {
     addTranscript(context, QStringLiteral("Standup"), {QStringLiteral("um"), QStringLiteral("the summary is ready")});
 }
@@ -38,7 +38,7 @@ TEST(IgnoredSegmentsSettingsProgram, CtrlCommaOpensThePaneAndARuleIsAddedThrough
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.IgnoredSegmentsSettings")});
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
-        program.seed(seedLibrary);
+        program.seed(seedIgnoredSegmentsLibrary);
         program.configure([](UserDefaults &defaults) {
             defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("ignoredSegments"));
         });

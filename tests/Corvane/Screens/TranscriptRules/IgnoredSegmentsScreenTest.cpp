@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime monday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
+const QDateTime ignoredSegmentsMonday(QDate(2026, 12, 7), QTime(9, 0), Qt::UTC);
 
 struct RuleSpec
 {
@@ -77,7 +77,7 @@ protected:
     std::shared_ptr<IgnoredRule> storeRule(const RuleSpec &spec, int minutesAfter = 0)
     {
         auto rule = IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language, spec.active,
-                                      spec.seeded, monday.addSecs(60 * minutesAfter), spec.source);
+                                      spec.seeded, ignoredSegmentsMonday.addSecs(60 * minutesAfter), spec.source);
         context().insert(rule);
         context().save();
         return rule;
@@ -90,7 +90,7 @@ protected:
     {
         auto transcript = addTranscript(context(), source ? QStringLiteral("Take") : QString(), texts);
         transcript->setLanguage(language);
-        transcript->setCreatedAt(monday.addSecs(60 * minutesAfter));
+        transcript->setCreatedAt(ignoredSegmentsMonday.addSecs(60 * minutesAfter));
         if (source)
             transcript->recording()->setSource(*source);
         context().save();
@@ -296,7 +296,7 @@ TEST_F(IgnoredSegmentsScreen, EditingKeepsTheIdentityAndTheDefaultMarkAndCancelS
     EXPECT_EQ(stored.front()->language(), QStringLiteral("en"));
     EXPECT_EQ(stored.front()->source(), std::nullopt);
     EXPECT_TRUE(stored.front()->seeded()) << "an edited default is still a default";
-    EXPECT_EQ(stored.front()->createdAt(), monday);
+    EXPECT_EQ(stored.front()->createdAt(), ignoredSegmentsMonday);
     EXPECT_TRUE(viewModel.rules()->value(0, "seeded").toBool());
 
     // Deleted elsewhere while the editor was open: nothing is stored.
@@ -490,7 +490,7 @@ TEST_F(IgnoredSegmentsScreen, TheRunHidesWhatTheRulesMatchForTheTranscriptsSourc
         std::vector<std::shared_ptr<IgnoredRule>> rules;
         for (const RuleSpec &spec : c.rules)
             rules.push_back(IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language, spec.active,
-                                              false, monday, spec.source));
+                                              false, ignoredSegmentsMonday, spec.source));
         const auto revert = applyIgnoredRules(scratch, *transcript, rules);
         QStringList hidden;
         for (const auto &segment : transcript->segments()) {
@@ -516,7 +516,7 @@ TEST_F(IgnoredSegmentsScreen, ARunOverTheLibraryHidesSegmentsOnceAndKeepsWhatWas
         auto made = addTranscript(context(), QStringLiteral("Take"),
                                   {QStringLiteral("um"), QStringLiteral("the summary"), QStringLiteral("[MUSIC]")});
         made->setLanguage(QStringLiteral("en"));
-        made->setCreatedAt(monday.addSecs(60 * i));
+        made->setCreatedAt(ignoredSegmentsMonday.addSecs(60 * i));
         made->recording()->setSource(RecordingSource::dictation);
         first = first ? first : made;
     }
@@ -683,11 +683,11 @@ TEST_F(IgnoredSegmentsScreen, ThePaneInTheSettingsWindow)
     for (const auto &rule : store.fetch<IgnoredRule>())
         store.deleteModel(rule);
     store.insert(
-        IgnoredRule::make(QUuid::createUuid(), QStringLiteral("[SILENCE]"), false, std::nullopt, true, true, monday));
+        IgnoredRule::make(QUuid::createUuid(), QStringLiteral("[SILENCE]"), false, std::nullopt, true, true, ignoredSegmentsMonday));
     store.insert(IgnoredRule::make(QUuid::createUuid(), QStringLiteral("um"), false, std::nullopt, true, true,
-                                   monday.addSecs(60), RecordingSource::dictation));
+                                   ignoredSegmentsMonday.addSecs(60), RecordingSource::dictation));
     store.insert(IgnoredRule::make(QUuid::createUuid(), QStringLiteral("\\b(äh|öh)\\b"), true, QStringLiteral("de"),
-                                   false, false, monday.addSecs(120), RecordingSource::dictation));
+                                   false, false, ignoredSegmentsMonday.addSecs(120), RecordingSource::dictation));
     store.save();
     fixture.defaults().setValue(AppSettings::settingsLastCategory, QStringLiteral("ignoredSegments"));
     for (const auto scheme : {ScreenFixture::Scheme::light, ScreenFixture::Scheme::dark}) {
@@ -724,7 +724,7 @@ TEST_F(IgnoredSegmentsScreen, ARowShowsItsPatternAndItsTagsInOrder)
             store.deleteModel(rule);
         const auto &spec = c.rule;
         const auto rule = IgnoredRule::make(QUuid::createUuid(), spec.pattern, spec.regex, spec.language, spec.active,
-                                            spec.seeded, monday, spec.source);
+                                            spec.seeded, ignoredSegmentsMonday, spec.source);
         store.insert(rule);
         store.save();
         ASSERT_NE(fixture.show(QStringLiteral("settings.ignoredSegments"), {700, 400}), nullptr);

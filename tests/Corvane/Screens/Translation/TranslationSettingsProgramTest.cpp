@@ -22,7 +22,7 @@ namespace {
 // Window coordinates in the 900×600 settings window, measured from the
 // program's screenshots.
 const QPoint kKeyField{460, 252};
-const QPoint kConnectButton{330, 298};
+const QPoint kTranslationConnectButton{330, 298};
 
 void connectDeepL(bool dark)
 {
@@ -49,7 +49,7 @@ void connectDeepL(bool dark)
     EXPECT_EQ(runTask(keychain.retrieve(CredentialKey::translationDeepL)), QStringLiteral("k:fx"));
     program.screenshot(QStringLiteral("translation-program-saved-") + scheme, window);
 
-    program.click(window, kConnectButton);
+    program.click(window, kTranslationConnectButton);
     ASSERT_TRUE(stub.server.waitForRequests(1, 20s));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("DeepL connection test succeeded"))) << program.log().toStdString();
     ASSERT_FALSE(stub.translateRequests().isEmpty());

@@ -77,15 +77,15 @@ private:
     KeychainCredentialStore &m_inner;
 };
 
-struct Harness
+struct TranslationHarness
 {
-    Harness()
+    TranslationHarness()
     {
         // Both plans' addresses lead to the stub.
         defaults->setValue(TranslationSettings::deepLFreeBaseURL, stub.origin());
         defaults->setValue(TranslationSettings::deepLProBaseURL, stub.origin());
     }
-    ~Harness()
+    ~TranslationHarness()
     {
         for (const CredentialKey &key : runTask(keychain->keys()))
             runTask(keychain->remove(key));
@@ -162,7 +162,7 @@ class DeepLKeyInput : public testing::TestWithParam<KeyCase>
 TEST_P(DeepLKeyInput, IsTrimmedOfWhiteSpaceAndRefusedWithControlCharacters)
 {
     const KeyCase &c = GetParam();
-    Harness h;
+    TranslationHarness h;
     auto pane = h.pane();
     appear(*pane);
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TranslationSettingsPaneTest, SaveFillsTheRouterAndTheTestShowsTheUsage)
 {
-    Harness h;
+    TranslationHarness h;
     auto pane = h.pane();
     appear(*pane);
     EXPECT_FALSE(pane->hasStoredKey());
@@ -251,7 +251,7 @@ TEST(TranslationSettingsPaneTest, SaveFillsTheRouterAndTheTestShowsTheUsage)
 
 TEST(TranslationSettingsPaneTest, RemoveEmptiesTheKeychainAndTheRouterAndHidesTheUsage)
 {
-    Harness h;
+    TranslationHarness h;
     h.store(QStringLiteral("k:fx"));
     runTask(h.router->refreshDeepLConfiguration());
     auto pane = h.pane();
@@ -293,7 +293,7 @@ class DeepLConnectionFailure : public testing::TestWithParam<ServiceCase>
 TEST_P(DeepLConnectionFailure, ShowsTheServicesWordsAndChangesNothingElse)
 {
     const ServiceCase &c = GetParam();
-    Harness h;
+    TranslationHarness h;
     h.stub.translateStatus = c.status;
     h.stub.translateBody = c.body;
     h.stub.usageEndpointWorks = false;
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DeepLConnectionFailure,
 
 TEST(TranslationSettingsPaneTest, AServiceThatNeverAnswersKeepsTheButtonBusyUntilTheRequestGivesUp)
 {
-    Harness h;
+    TranslationHarness h;
     h.stub.server.route("POST", QStringLiteral("/v2/translate"), HttpReply::hang());
     h.store(QStringLiteral("k:fx"));
     runTask(h.router->refreshDeepLConfiguration());
@@ -345,7 +345,7 @@ TEST(TranslationSettingsPaneTest, AServiceThatNeverAnswersKeepsTheButtonBusyUnti
 
 TEST(TranslationSettingsPaneTest, ClosingThePaneDuringATestIsSafe)
 {
-    Harness h;
+    TranslationHarness h;
     h.stub.server.route("POST", QStringLiteral("/v2/translate"), HttpReply::hang());
     h.store(QStringLiteral("k:fx"));
     runTask(h.router->refreshDeepLConfiguration());
@@ -363,7 +363,7 @@ TEST(TranslationSettingsPaneTest, ClosingThePaneDuringATestIsSafe)
 
 TEST(TranslationSettingsPaneTest, SaveAndRemoveRunOneAtATime)
 {
-    Harness h;
+    TranslationHarness h;
     GatedKeychain gated(*h.keychain);
     auto pane = h.pane(&gated);
     appear(*pane);
@@ -405,7 +405,7 @@ TEST(TranslationSettingsPaneTest, SaveAndRemoveRunOneAtATime)
 
 TEST(TranslationSettingsPaneTest, ASaveStillReachesTheKeychainAndTheRouterWhenThePaneCloses)
 {
-    Harness h;
+    TranslationHarness h;
     GatedKeychain gated(*h.keychain);
     destroyDuringWork<TranslationSettingsViewModel>(
         h.pane(&gated),
@@ -420,7 +420,7 @@ TEST(TranslationSettingsPaneTest, ASaveStillReachesTheKeychainAndTheRouterWhenTh
 
 TEST(TranslationSettingsPaneTest, KeychainFailuresAreShownAndKeepWhatWasThere)
 {
-    Harness h;
+    TranslationHarness h;
     LockedKeychain locked;
     auto pane = h.pane(&locked);
     // An unreadable keychain reads as no key, silently.
@@ -447,7 +447,7 @@ TEST(TranslationSettingsPaneTest, KeychainFailuresAreShownAndKeepWhatWasThere)
 
 TEST(TranslationSettingsPaneTest, WithoutARouterOnlyTheDemoIsOfferedAndNothingIsTested)
 {
-    Harness h;
+    TranslationHarness h;
     h.store(QStringLiteral("k:fx"));
     auto pane = h.pane(nullptr, false);
     auto providers = checkListModel(*pane->providersModel());
@@ -481,7 +481,7 @@ TEST(TranslationSettingsPaneTest, WithoutAKeychainNothingIsReadOrStored)
 
 TEST(TranslationSettingsPaneTest, TheDefaultProviderOffersTheRoutersKindsAndStoresOnlyThose)
 {
-    Harness h;
+    TranslationHarness h;
     auto pane = h.pane();
     auto providers = checkListModel(*pane->providersModel());
     // No slot is filled: nothing is offered and the stored default stays.
@@ -520,7 +520,7 @@ struct ThresholdCase
 
 TEST(TranslationSettingsPaneTest, TheCostThresholdStepsByFiveCentsBetweenItsLimits)
 {
-    Harness h;
+    TranslationHarness h;
     auto pane = h.pane();
     EXPECT_DOUBLE_EQ(pane->softWarningThreshold(), 0.5);
     EXPECT_EQ(pane->thresholdText(), QStringLiteral("$0.50"));

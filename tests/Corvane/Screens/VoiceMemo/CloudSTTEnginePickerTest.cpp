@@ -15,6 +15,7 @@
 
 #include "support/LockedKeychain.h"
 #include "support/LogCapture.h"
+#include "support/RowListColumn.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
@@ -82,14 +83,6 @@ public:
 private:
     QString m_format;
 };
-
-QStringList column(const RowListModel &model, const char *role)
-{
-    QStringList values;
-    for (int row = 0; row < model.count(); ++row)
-        values << model.value(row, role).toString();
-    return values;
-}
 
 std::unique_ptr<CloudSTTEnginePickerViewModel> loaded(std::shared_ptr<KeychainCredentialStore> store, double seconds)
 {

@@ -16,10 +16,12 @@
 #include "Platform/TextFormat.h"
 #include "Platform/UserDefaults.h"
 
+#include "support/ChatStreamDelta.h"
 #include "support/HttpTestServer.h"
 #include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/VaultSearchProgramPoints.h"
 #include "support/Screens/VoiceMemoProgramSteps.h"
 #include "support/TempDir.h"
 #include "support/SpeechTestModel.h"
@@ -38,22 +40,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// In main-window coordinates, measured on the program's screenshots: the
-// search screen's first hit, Ask Vault's composer, the first answer's "[1]"
-// and the open button of the popover it shows.
-constexpr QPoint kFirstHit{700, 150};
+// Ask Vault's composer, in main-window coordinates (measured on the
+// program's screenshots).
 constexpr QPoint kComposer{-300, -26};
-constexpr QPoint kFirstCitation{273, 143};
-constexpr QPoint kCitationOpen{351, 238};
-
-QByteArray delta(const char *text)
-{
-    return QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"") + text + "\"}}]}\n\n";
-}
 
 // The paragraphs the transcript page built last, as its log says them
 // (private values revealed): one string per paragraph.
-QStringList shownParagraphs(const QString &log)
+QStringList shownParagraphTexts(const QString &log)
 {
     static const QRegularExpression built(QStringLiteral("Built \\d+ blocks from \\d+ segments"));
     static const QRegularExpression paragraph(QStringLiteral("Paragraph at [^ ]+ by .*?: ([^\\n]*)"));
@@ -154,10 +147,10 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
         << program.log().toStdString();
 
     // The transcript page opens by itself and shows what was said.
-    ASSERT_TRUE(waitUntil([&] { return !shownParagraphs(program.log()).isEmpty(); }, 180s))
+    ASSERT_TRUE(waitUntil([&] { return !shownParagraphTexts(program.log()).isEmpty(); }, 180s))
         << program.log().right(6000).toStdString();
     program.screenshot(QStringLiteral("file-import-program-transcript-light"));
-    const QString page = shownParagraphs(program.log()).join(QLatin1Char(' '));
+    const QString page = shownParagraphTexts(program.log()).join(QLatin1Char(' '));
     const WordErrorRate wer = WordErrorRate::of(reference, page);
     std::printf("imported page %s: %s\n", qPrintable(wer.summary()), qPrintable(WordErrorRate::alignment(reference, page)));
     EXPECT_LE(wer.rate(), 0.05) << WordErrorRate::alignment(reference, page).toStdString();
@@ -190,7 +183,7 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
     const QString hitSegment = storedSegmentText(program.dataFolder(), QUuid(opened.captured(1)));
     EXPECT_TRUE(saysWord(hitSegment, word)) << "opened at " << hitSegment.toStdString();
     EXPECT_GE(opened.captured(2).toInt(), 0) << "the page shows no paragraph holding the hit";
-    const QStringList shown = shownParagraphs(program.log());
+    const QStringList shown = shownParagraphTexts(program.log());
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &p) { return saysWord(p, word); }))
         << shown.join(u'\n').toStdString();
 

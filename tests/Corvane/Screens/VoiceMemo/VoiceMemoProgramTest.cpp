@@ -54,12 +54,12 @@ namespace {
 
 using namespace VoiceMemoProgramSteps;
 
-void seedModel(ScreenProgram &program)
+void seedVoiceMemoModel(ScreenProgram &program)
 {
     EXPECT_TRUE(program.installTestSpeechModel());
 }
 
-const QStringList kCategories = categories({QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")});
+const QStringList kVoiceMemoCategories = categories({QStringLiteral("com.norrik.Corvane.MeetingLinkPasteHandler")});
 
 // The microphone picker in the new-memo screen's toolbar (its middle; the
 // picker is 240 wide, 16 from the window's right edge).
@@ -76,10 +76,10 @@ void driveTheNewMemoScreen(PulseFixture &pulse, bool dark)
     ASSERT_TRUE(desk && headset);
     ASSERT_TRUE(pulse.setDefaultSource(desk->sourceName));
 
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kVoiceMemoCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
-    seedModel(program);
+    seedVoiceMemoModel(program);
     ASSERT_TRUE(program.start());
     openNewMemo(program);
     if (::testing::Test::HasFatalFailure())
@@ -151,7 +151,7 @@ TEST(VoiceMemoProgram, ABrokenDefaultModelRaisesTheRecoveryDialog)
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        ScreenProgram program(kCategories);
+        ScreenProgram program(kVoiceMemoCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         EXPECT_FALSE(
@@ -197,8 +197,8 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     ASSERT_TRUE(
         speakToWav(QStringLiteral("Hello from the booth. This memo is about the budget for the spring."), speech));
 
-    ScreenProgram program(kCategories);
-    seedModel(program);
+    ScreenProgram program(kVoiceMemoCategories);
+    seedVoiceMemoModel(program);
     ASSERT_TRUE(program.start());
 
     openNewMemo(program);
@@ -296,14 +296,14 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
         SCOPED_TRACE(scheme.toStdString());
         TempDir calendars;
         calendars.writeFile(QStringLiteral("memos/displayname"), "Memos");
-        ScreenProgram program(kCategories
+        ScreenProgram program(kVoiceMemoCategories
                               + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoScheduleVM"),
                                             QStringLiteral("com.norrik.Corvane.Permissions")});
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         program.configure(
             [&](UserDefaults &defaults) { defaults.setValue(PermissionsSettings::calendarFolder, calendars.path()); });
-        seedModel(program);
+        seedVoiceMemoModel(program);
         ASSERT_TRUE(program.start());
         openNewMemo(program);
         if (::testing::Test::HasFatalFailure())
@@ -348,8 +348,8 @@ TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
     DarkSchemePortal portal;
     if (!portal.registerOnSessionBus())
         GTEST_SKIP() << "the session already has a settings portal";
-    ScreenProgram program(kCategories);
-    seedModel(program);
+    ScreenProgram program(kVoiceMemoCategories);
+    seedVoiceMemoModel(program);
     ASSERT_TRUE(program.start());
     openNewMemo(program);
     if (::testing::Test::HasFatalFailure())
@@ -395,12 +395,12 @@ void recordOnTheClassicScreen(PulseFixture &pulse, bool dark)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse.setDefaultSource(microphone->sourceName));
     ProgramAnalytics analytics;
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kVoiceMemoCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.configure(
         [](UserDefaults &defaults) { defaults.setValue(VoiceMemoScreenSettings::recordingRedesignEnabled, false); });
-    seedModel(program);
+    seedVoiceMemoModel(program);
     ASSERT_TRUE(program.start());
     startMemo(program, QStringLiteral("Classic memo"));
     if (::testing::Test::HasFatalFailure())
@@ -451,10 +451,10 @@ TEST(VoiceMemoProgram, WithoutAStreamingModelTheBoothOffersToInstallOne)
     ASSERT_TRUE(microphone.has_value());
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     ProgramAnalytics analytics;
-    ScreenProgram program(kCategories
+    ScreenProgram program(kVoiceMemoCategories
                           + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoBooth"),
                                         QStringLiteral("com.norrik.Corvane.LocalModelsVM")});
-    seedModel(program);
+    seedVoiceMemoModel(program);
     ASSERT_TRUE(program.start());
     startMemo(program);
     if (HasFatalFailure())
@@ -499,7 +499,7 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(scheme.toStdString());
-        ScreenProgram program(kCategories);
+        ScreenProgram program(kVoiceMemoCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_TRUE(installSpeechTestStreamingModel(program));

@@ -82,7 +82,7 @@ struct Sheet
     }
 };
 
-const QDateTime kNow(QDate(2026, 3, 9), QTime(9, 10, 30), Qt::LocalTime);
+const QDateTime kScheduleNow(QDate(2026, 3, 9), QTime(9, 10, 30), Qt::LocalTime);
 
 } // namespace
 
@@ -117,7 +117,7 @@ TEST(VoiceMemoScheduleViewModel, SavesOrKeepsTheSheetOpenWithItsBanner)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         CalendarFolder folder(row.withCalendar);
-        Sheet sheet(row.configured ? folder.root : QString(), row.title, kNow);
+        Sheet sheet(row.configured ? folder.root : QString(), row.title, kScheduleNow);
         VoiceMemoScheduleViewModel &vm = *sheet.vm;
         EXPECT_EQ(vm.startText(), "2026-03-09 10:15");
         EXPECT_EQ(vm.endText(), "2026-03-09 11:15");
@@ -152,7 +152,7 @@ TEST(VoiceMemoScheduleViewModel, SavesOrKeepsTheSheetOpenWithItsBanner)
                   1)
             << ics.toStdString();
         const QList<CalendarOccurrence> read =
-            VdirCalendarStore(folder.root).occurrences(kNow.addDays(-1), kNow.addDays(1));
+            VdirCalendarStore(folder.root).occurrences(kScheduleNow.addDays(-1), kScheduleNow.addDays(1));
         ASSERT_EQ(read.size(), 1);
         const CalendarOccurrence &entry = read.first();
         EXPECT_EQ(entry.title, row.savedTitle);
@@ -186,7 +186,7 @@ TEST(VoiceMemoScheduleViewModel, AccessDecidesTheBannerAndTheFooter)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.calendarFolder.toStdString());
-        Sheet sheet(row.calendarFolder, QStringLiteral("Plan"), kNow);
+        Sheet sheet(row.calendarFolder, QStringLiteral("Plan"), kScheduleNow);
         VoiceMemoScheduleViewModel &vm = *sheet.vm;
         EXPECT_EQ(vm.bannerSymbol(), "info.circle") << "until the access is read";
         vm.refreshPermission();

@@ -38,6 +38,7 @@
 #include "Transcription/SpeechModels/StoredModelStore.h"
 
 #include "support/PulseFixture.h"
+#include "support/RowListColumn.h"
 #include "support/Screens/QuickItemSearch.h"
 #include "support/RunTask.h"
 #include "support/Screens/ScreenFixture.h"
@@ -68,14 +69,6 @@ void installModel(ModelContext &context)
     context.insert(InstalledModel::make(QUuid::createUuid(), QStringLiteral("Tiny"), QStringLiteral("Tiny"), 75,
                                         QDateTime::currentDateTimeUtc(), QStringLiteral("Tiny"), std::nullopt, true));
     context.save();
-}
-
-QStringList column(const RowListModel &model, const char *role)
-{
-    QStringList values;
-    for (int row = 0; row < model.count(); ++row)
-        values << model.value(row, role).toString();
-    return values;
 }
 
 class VoiceMemoScreen : public ::testing::Test
