@@ -52,7 +52,7 @@ namespace {
 
 const QString prereqTitle = QStringLiteral("^Set Up Live Captions$");
 const QString captionsTitle = QStringLiteral("^Live Captions$");
-const QStringList categories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
+const QStringList captionsCategories{QStringLiteral("com.norrik.Corvane.LiveCaptionsWindow"),
                              QStringLiteral("com.norrik.Corvane.LiveCaptionsLauncher"),
                              QStringLiteral("com.norrik.Corvane.LiveCaptionsSettings"),
                              QStringLiteral("com.norrik.Corvane.App")};
@@ -86,7 +86,7 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        ScreenProgram program(categories);
+        ScreenProgram program(captionsCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_TRUE(program.start());
@@ -112,7 +112,7 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndClosingItEndsIt)
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     const bool tray = host.startWatcher();
 
-    ScreenProgram program(categories);
+    ScreenProgram program(captionsCategories);
     ASSERT_TRUE(installStreamingTestModel(program));
     program.configure([](UserDefaults &defaults) {
         defaults.setValue(AppSettings::settingsLastCategory, QStringLiteral("liveCaptions"));
@@ -174,7 +174,7 @@ TEST(LiveCaptionsProgram, TheTallPanelShowsTheSessionAndTheChipNamesTheMicrophon
     ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        ScreenProgram program(categories);
+        ScreenProgram program(captionsCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         ASSERT_TRUE(installStreamingTestModel(program));
@@ -338,7 +338,7 @@ QString aSpokenWordCaptioned(const QString &spoken, const QString &captioned)
     return longest;
 }
 
-const QStringList speechCategories = categories
+const QStringList speechCategories = captionsCategories
     + QStringList{QStringLiteral("com.norrik.Corvane.SearchViewModel"), QStringLiteral("com.norrik.Corvane.LiveCaptions"),
                   QStringLiteral("com.norrik.Corvane.LiveCaptionSessionStore"),
                   // Each pass of the live engine: how far it has heard, and how fast.
