@@ -212,6 +212,14 @@ bool PulseFixture::setDefaultSink(const QString &name)
     return pactl({QStringLiteral("set-default-sink"), name}).has_value();
 }
 
+std::optional<PulseFixture::Microphone> PulseFixture::addDefaultMicrophone(const QString &name)
+{
+    auto microphone = addMicrophone(name);
+    if (!microphone || !setDefaultSource(microphone->sourceName))
+        return std::nullopt;
+    return microphone;
+}
+
 bool PulseFixture::setDefaultSource(const QString &name)
 {
     return pactl({QStringLiteral("set-default-source"), name}).has_value();

@@ -45,6 +45,9 @@ public:
         QString feedSinkName;
     };
     std::optional<Microphone> addMicrophone(const QString &name);
+    // A virtual microphone made the default source, where programs record from
+    // unless told otherwise.
+    std::optional<Microphone> addDefaultMicrophone(const QString &name);
 
     // Whether the program whose PulseAudio application name is
     // `application` records from the source `name` right now.

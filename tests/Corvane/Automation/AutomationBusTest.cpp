@@ -382,8 +382,10 @@ TEST(AutomationClient, RefusesABadCommandLineAndSaysWhenNobodyAnswers)
 
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus in this run";
+    // A command that only asks a running app (open-last and new-voice-memo
+    // would start one).
     errors.clear();
-    EXPECT_EQ(AutomationClient::run({QStringLiteral("open-last")}, QStringLiteral("/"), out, err,
+    EXPECT_EQ(AutomationClient::run({QStringLiteral("search"), QStringLiteral("budget")}, QStringLiteral("/"), out, err,
                                     QStringLiteral("com.norrik.Corvane.NobodyHere")),
               AutomationErrorTable::exitNotRunning);
     ASSERT_EQ(errors.size(), 1);

@@ -12,6 +12,7 @@
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 
+#include "support/RowListColumn.h"
 #include "support/Screens/ScreenFixture.h"
 #include "support/ViewModelTesting.h"
 
@@ -33,14 +34,6 @@ protected:
 
     ScreenFixture fixture;
 };
-
-QStringList column(const RowListModel &pages, QByteArrayView role)
-{
-    QStringList values;
-    for (int row = 0; row < pages.count(); ++row)
-        values << pages.value(row, role).toString();
-    return values;
-}
 
 } // namespace
 

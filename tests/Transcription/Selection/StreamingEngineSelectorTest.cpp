@@ -224,9 +224,8 @@ TEST_F(StreamingEngineSelectorTest, AFailingIndexFailsTheSelectionAndTheLookupAn
 TEST_F(StreamingEngineSelectorTest, TheSelectedEngineCaptionsSpeechFromTheMicrophone)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk-mic"));
-    ASSERT_TRUE(microphone);
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("desk-mic"));
+    ASSERT_TRUE(microphone.has_value());
     const QString wav = dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("Hello everyone, this is the live caption check for the meeting."), wav));
     install(QStringLiteral("openai_whisper-small.en"));

@@ -62,9 +62,7 @@ void showTheDictationPaneFirst(UserDefaults &defaults)
 TEST(DictationSettingsProgram, ThePaneShowsTheInstalledChordAndARecordedOneStartsDictation)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("dictation_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("dictation_mic")).has_value());
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -209,9 +207,8 @@ TEST(DictationSettingsProgram, TheRetentionCountSetInThePaneIsWhatThePruningPass
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("retention_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("retention_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("one more note for the list"), speech, QStringLiteral("en"), 16000));

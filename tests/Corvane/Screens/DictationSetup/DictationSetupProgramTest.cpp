@@ -256,9 +256,8 @@ TEST(DictationSetupProgram, HoldingTheKeyOnThePracticePageIsAnAttemptNotADictati
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("practice_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("practice_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("hello from the practice page"), speech, QStringLiteral("en"), 16000));
@@ -321,9 +320,8 @@ TEST(DictationSetupProgram, APracticeAttemptWithSpeechShowsAndCountsTheSpokenWor
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("practice_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("practice_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("practice"), {8});
     ASSERT_FALSE(speech.file.isEmpty());

@@ -413,9 +413,8 @@ TEST_P(RecordingStatesProgram, ARecordingSurvivesLeavingQuittingAndKill)
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     const DurabilityCase &c = GetParam();
     TempDir dir;
     std::vector<std::pair<Speech, QString>> speech;
@@ -706,9 +705,8 @@ TEST_P(CaptionsSessionProgram, TheLinesHeardAreInTheLibraryAfterTheNextStart)
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
     const CaptionsCase &c = GetParam();
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("caption_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("captions"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
@@ -802,9 +800,7 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, CaptionsSessionProgram,
 TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunning)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     ScreenProgram program(kDurabilityCategories);
     EXPECT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());
@@ -834,9 +830,7 @@ TEST(VoiceMemoDurabilityProgram, AMemoLinkWhileRecordingLeavesTheRecordingRunnin
 TEST(VoiceMemoDurabilityProgram, FinishKeepsANoteTypedButNotSaved)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     ScreenProgram program(kDurabilityCategories);
     EXPECT_TRUE(program.installTestSpeechModel());
     ASSERT_TRUE(program.start());

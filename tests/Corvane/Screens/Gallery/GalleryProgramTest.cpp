@@ -149,6 +149,8 @@ void shootPagesAndSidebarRows(Scheme scheme)
         GTEST_SKIP() << "the session already has a settings portal";
     configure(program);
     seedGalleryLibrary(program);
+    // The meeting header's Open Meeting is clicked where the page puts it.
+    program.markFirstFrames({kOpenMeetingItem});
     ASSERT_TRUE(program.start());
     // The sidebar's rows answer before the main interface has drawn on a
     // loaded machine: the first pictures wait for Home's recents.
@@ -197,7 +199,7 @@ void shootPagesAndSidebarRows(Scheme scheme)
         program.press(QStringLiteral("Escape"));
         settleDrawing();
     }
-    program.click(kHeaderOpenMeeting);
+    program.clickOn(kOpenMeetingItem);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the meeting "))) << program.log().toStdString();
     shoot(QStringLiteral("meeting"));
 

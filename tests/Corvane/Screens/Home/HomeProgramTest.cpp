@@ -48,9 +48,7 @@ TEST(HomeProgram, TheRecordButtonOpensTheVoiceMemoPage)
 {
     // A microphone to allow: without one the button points at the settings.
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.Home")});
     seedHomeLibrary(program);
     ASSERT_TRUE(program.start());

@@ -92,9 +92,7 @@ QImage panelAt(double opacity, bool dark, const QString &name)
 TEST(LiveCaptionsLookProgram, TheStoredBackgroundOpacityIsThePlatesStrength)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("look_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("look_mic")).has_value());
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -81,9 +81,7 @@ const QString kEveryDesktop = QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 429496
 TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("caption_mic")).has_value());
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ScreenProgram program(captionsCategories);
@@ -106,9 +104,7 @@ TEST(LiveCaptionsProgram, WithoutTheStreamingModelThePrerequisiteWindowOpens)
 TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndClosingItEndsIt)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("caption_mic")).has_value());
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     const bool tray = host.startWatcher();
 
@@ -169,9 +165,7 @@ TEST(LiveCaptionsProgram, WithTheModelTheCaptionsPanelListensAndClosingItEndsIt)
 TEST(LiveCaptionsProgram, TheTallPanelShowsTheSessionAndTheChipNamesTheMicrophone)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("caption_mic")).has_value());
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ScreenProgram program(captionsCategories);
@@ -358,9 +352,8 @@ TEST(LiveCaptionsProgram, SpokenSentencesBecomeCaptionLinesAndTheSavedSessionIsF
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("caption_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("speech"), {6, 8, 84});
     ASSERT_FALSE(speech.file.isEmpty());
@@ -444,9 +437,8 @@ TEST(LiveCaptionsProgram, PauseAndResumeKeepTheSegmentsInTheOrderTheyWereSaid)
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("caption_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences before = speakHeldOutSentences(dir, QStringLiteral("before"), {8});
     const SpokenSentences whilePaused = speakHeldOutSentences(dir, QStringLiteral("paused"), {1});
@@ -521,9 +513,8 @@ TEST(LiveCaptionsProgram, CaptionsOfASessionKilledMidwayAreInTheLibraryAfterTheN
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("caption_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("caption_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("speech"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());

@@ -80,9 +80,7 @@ bool overlayGone(const ScreenProgram &program)
 TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("overlay_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("overlay_mic")).has_value());
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ScreenProgram program({QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")});
@@ -130,9 +128,7 @@ TEST(LiveDictationProgram, HoldingTheChordShowsTheOverlayOverTheActiveWindow)
 TEST(LiveDictationProgram, AClickOnTheOverlayReachesTheWindowBelow)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("overlay_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("overlay_mic")).has_value());
     ScreenProgram program({QStringLiteral("com.norrik.Corvane.HotkeyServiceCoordinator")});
     program.configure(
         [](UserDefaults &defaults) { defaults.setValue(DictationSettings::activationMode, QStringLiteral("toggle")); });
@@ -185,9 +181,8 @@ TEST(LiveDictationProgram, ASpokenTakeArrivesInTheActiveWindowAsTheWordsSaid)
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng and sox are needed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("dictation_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("dictation_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     // Two held-out sentences in the two voices; a second of quiet after
     // them, as a speaker stops before pressing the chord again.

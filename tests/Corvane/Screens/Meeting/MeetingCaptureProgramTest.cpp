@@ -41,9 +41,7 @@ void recordAMeeting(bool dark)
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     // A microphone of the private sound server, its default source.
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("room_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("room_mic")).has_value());
     StandInZoom zoom;
     ASSERT_TRUE(zoom.isRunning());
     ScreenProgram program(categories());
@@ -114,9 +112,8 @@ void speakDuringAMeeting(bool dark)
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("room_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("room_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("meeting"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
@@ -186,9 +183,8 @@ void handOverToTheTranscript(bool dark)
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("room_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("room_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString spoken = dir.filePath(QStringLiteral("room.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("the weekly sync, with notes for the team"), spoken));

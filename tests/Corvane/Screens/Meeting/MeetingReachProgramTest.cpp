@@ -38,7 +38,6 @@ const QPoint kFirstCard(420, 170);
 const QPoint kMenuOpen(40, 14);
 const QPoint kMenuOpenMeeting(40, 44);
 const QPoint kMenuTrashWithoutMeeting(40, 58);
-const QString kHeaderOpenMeetingItem = QStringLiteral("openMeetingButton");
 
 QString meetingId;
 
@@ -75,7 +74,7 @@ TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPa
 {
     ScreenProgram program(kMeetingReachCategories);
     seedMeetingLibrary(program);
-    program.markFirstFrames({kHeaderOpenMeetingItem});
+    program.markFirstFrames({kOpenMeetingItem});
     ASSERT_TRUE(program.start());
     program.press(QStringLiteral("ctrl+3"));
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Library read: 3 transcripts"))) << program.log().toStdString();
@@ -99,7 +98,7 @@ TEST(MeetingReachProgram, TheLibraryMenuAndTheTranscriptsHeaderOpenTheMeetingsPa
     program.click(kSecondCard);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("blocks from 4 segments"))) << program.log().toStdString();
     program.screenshot(QStringLiteral("meeting-reach-program-transcript"));
-    program.clickOn(kHeaderOpenMeetingItem);
+    program.clickOn(kOpenMeetingItem);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Showing the meeting ") + meetingId, 2))
         << program.log().toStdString();
     settleDrawing();

@@ -80,9 +80,7 @@ QString openFromTray(ScreenProgram &program, StatusNotifierHost &host, const Tex
 TEST(QuickDictateProgram, TypedTextLandsInTheWindowThatWasActive)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("quick_mic")).has_value());
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
@@ -119,9 +117,8 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
     CORVANE_REQUIRE_PULSE(pulse);
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
-    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("quick_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
@@ -164,9 +161,7 @@ TEST(QuickDictateProgram, WithoutEditsTheSpokenWordsArePasted)
 TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("quick_mic")).has_value());
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";
@@ -192,9 +187,7 @@ TEST(QuickDictateProgram, WithoutThePreviewModelThePrerequisiteWindowOpens)
 TEST(QuickDictateProgram, WithACloudEngineContinuingWithoutThePreviewOpensTheEditor)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("quick_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("quick_mic")).has_value());
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";

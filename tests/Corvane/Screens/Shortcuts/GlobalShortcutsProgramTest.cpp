@@ -47,9 +47,7 @@ void pressElsewhere(const TextTargetWindow &target, const QString &keys)
 TEST(GlobalShortcutsProgram, TheChordsWorkFromAnotherApplicationAndTheTrayShowsThem)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("shortcut_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("shortcut_mic")).has_value());
     StatusNotifierHost host(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     if (!host.startWatcher())
         GTEST_SKIP() << "no tray watcher can run on this session bus";

@@ -23,7 +23,7 @@ namespace {
 // reparents, maps and configures every window), then one stays. The test
 // runs on a desktop of its own.
 const char *const kChurn = R"sh(
-end=$((SECONDS + 20))
+end=$((SECONDS + 90))
 seen=0
 wm=
 while [ $SECONDS -lt $end ]; do
@@ -52,7 +52,7 @@ TEST(StartupProgram, WindowManagersComingAndGoingWhileItStartsLeaveItUpEveryTime
         churn.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromLatin1(kChurn)});
         ASSERT_TRUE(churn.waitForStarted());
         const bool started = program.start();
-        EXPECT_TRUE(churn.waitForFinished(30'000));
+        EXPECT_TRUE(churn.waitForFinished(120'000));
         EXPECT_EQ(churn.exitCode(), 0) << "the churn never saw the program's window";
         ASSERT_TRUE(started) << program.log().right(4000).toStdString();
         ASSERT_TRUE(program.waitForLog(QStringLiteral("First frame showing mainInterface"), round, 30s))

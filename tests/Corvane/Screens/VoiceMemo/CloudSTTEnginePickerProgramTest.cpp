@@ -45,9 +45,8 @@ void pickTheCloudEngine(bool dark)
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString speech = dir.filePath(QStringLiteral("memo.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("A short memo about the quarterly numbers."), speech));

@@ -93,9 +93,7 @@ TEST(FileImportProgram, AChosenFileShowsItsWordsAndIsFoundBySearchAndCitedByAskV
 {
     // The new-memo screen opens only with a microphone to record from.
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     // A held-out sentence of twelve words in the second voice.
     const QList<HeldOutUtterance> heldOut = heldOutSpeech();
     ASSERT_GT(heldOut.size(), 136);

@@ -146,9 +146,7 @@ TEST(VoiceMemoProgram, TheNewMemoScreensWaysInDark)
 TEST(VoiceMemoProgram, ABrokenDefaultModelRaisesTheRecoveryDialog)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ScreenProgram program(kVoiceMemoCategories);
@@ -189,9 +187,8 @@ TEST(VoiceMemoProgram, RecordsSpeechWithAMarkerAndTwoTakesThenOpensTheTranscript
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString speech = dir.filePath(QStringLiteral("memo.wav"));
     ASSERT_TRUE(
@@ -248,9 +245,8 @@ TEST(VoiceMemoProgram, MinimisedTheBoothMeasuresNoLevelsUntilItShowsAgain)
     if (!speechToolsAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const QString speech = dir.filePath(QStringLiteral("memo.wav"));
     ASSERT_TRUE(speakToWav(QStringLiteral("The budget review moved to Thursday, so the printer order waits until "
@@ -288,9 +284,7 @@ TEST(VoiceMemoProgram, MinimisedTheBoothMeasuresNoLevelsUntilItShowsAgain)
 TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     for (const bool dark : {false, true}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(scheme.toStdString());
@@ -342,9 +336,7 @@ TEST(VoiceMemoProgram, SchedulesTheMemoIntoTheCalendarFolder)
 TEST(VoiceMemoProgram, TheMemoPageFollowsTheDarkScheme)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     DarkSchemePortal portal;
     if (!portal.registerOnSessionBus())
         GTEST_SKIP() << "the session already has a settings portal";
@@ -447,9 +439,7 @@ TEST(VoiceMemoProgram, TheClassicRecordingScreenPausesResumesAndFinishesDark)
 TEST(VoiceMemoProgram, WithoutAStreamingModelTheBoothOffersToInstallOne)
 {
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
-    ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
+    ASSERT_TRUE(pulse->addDefaultMicrophone(QStringLiteral("desk_mic")).has_value());
     ProgramAnalytics analytics;
     ScreenProgram program(kVoiceMemoCategories
                           + QStringList{QStringLiteral("com.norrik.Corvane.VoiceMemoBooth"),
@@ -489,9 +479,8 @@ TEST(VoiceMemoProgram, TheBoothShowsTheSpokenWordsWhileRecordingAndTheTranscript
     if (!speechToolsAvailable(true))
         GTEST_SKIP() << "espeak-ng is not installed";
     CORVANE_REQUIRE_PULSE(pulse);
-    const auto microphone = pulse->addMicrophone(QStringLiteral("desk_mic"));
+    const auto microphone = pulse->addDefaultMicrophone(QStringLiteral("desk_mic"));
     ASSERT_TRUE(microphone.has_value());
-    ASSERT_TRUE(pulse->setDefaultSource(microphone->sourceName));
     TempDir dir;
     const SpokenSentences speech = speakHeldOutSentences(dir, QStringLiteral("memo"), {6, 8});
     ASSERT_FALSE(speech.file.isEmpty());
