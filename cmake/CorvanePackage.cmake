@@ -81,7 +81,7 @@ endforeach()
 string(REGEX MATCH "^[0-9]+" _major "${FFMPEG_FILTER_VERSION}")
 string(APPEND _corvane_ffmpeg_packages "libavfilter${_major}, ")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "${_corvane_ffmpeg_packages}qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-color-emoji")
+  "${_corvane_ffmpeg_packages}qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, gstreamer1.0-plugins-good, pulseaudio-utils")
 include(CPack)
 

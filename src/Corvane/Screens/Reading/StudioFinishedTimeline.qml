@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 
-import QtQml
 import QtQuick
 import Corvane.DesignSystem
 import Corvane.Screens
@@ -46,12 +45,16 @@ Item {
         // A recording can have hundreds of markers: their marks are made
         // once a frame has shown the page without them, not before the
         // page's first frame with its text.
+        // The linter knows Connections only from QtQml's own type files,
+        // which Debian keeps in a package the program does not need.
+        // qmllint disable
         Connections {
             target: timeline.hasMarkers && !timeline.marksDue ? timeline.Window.window : null
             function onFrameSwapped() {
                 timeline.marksDue = true
             }
         }
+        // qmllint enable
         Repeater {
             model: timeline.marksDue ? timeline.markers : null
             delegate: Column {
