@@ -42,6 +42,7 @@
 #include "support/WhisperCli.h"
 #include "support/WordErrorRate.h"
 
+#include "BenchOptions.h"
 #include "PairedRuns.h"
 
 #include <benchmark/benchmark.h>
@@ -235,17 +236,19 @@ std::optional<TimedText> timedCli(const QString &audio, int threads)
     return TimedText{double(clock.nsecsElapsed()) / 1e9, std::move(*text)};
 }
 
-// Both sides on the ten-minute reading in turn, `pairs` times: the time
+// Both sides on the ten-minute reading in turn, three times (or
+// CORVANE_BENCH_PAIRS): the time
 // ratios and the word error rates of each side's last run.
 void engineBesideCli(benchmark::State &state, const SpeechPipelineConfig &config, int cliThreads,
                      const QString &engineName)
 {
     auto &in = inputs();
+    const int pairs = Bench::pairsAsked(3);
     Bench::PairedRuns times(engineName, QStringLiteral("whisper-cli -t %1").arg(cliThreads), QStringLiteral("s"));
     WordErrorRate engineWer;
     WordErrorRate cliWer;
     for (auto _ : state) {
-        for (int i = 0; i < int(state.range(0)); ++i) {
+        for (int i = 0; i < pairs; ++i) {
             const TimedText engine = timedEngine(in.tenMinutes, config);
             const std::optional<TimedText> cli = timedCli(in.tenMinutes, cliThreads);
             if (!cli)
@@ -266,7 +269,6 @@ void engineBesideCli(benchmark::State &state, const SpeechPipelineConfig &config
     state.counters["cli_threads"] = cliThreads;
 }
 
-// Argument: pairs.
 void BM_TenMinutes_DefaultSplit_vs_WhisperCli(benchmark::State &state)
 {
     if (const auto missing = realModelMissing())
@@ -302,7 +304,6 @@ void BM_TenMinutes_DefaultSplit_vs_WhisperCli(benchmark::State &state)
     state.counters["threads"] = split.threadsPerWorker;
 }
 
-// Argument: pairs.
 void BM_TenMinutes_OnePass_vs_WhisperCli(benchmark::State &state)
 {
     if (const auto missing = realModelMissing())
@@ -364,14 +365,10 @@ BENCHMARK(BM_HeldOut_WhisperCli)->Unit(benchmark::kSecond)->Iterations(1)->UseRe
 BENCHMARK(BM_TenMinutes_Chunked)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TenMinutes_OnePass)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TenMinutes_DefaultSplit_vs_WhisperCli)
-    ->ArgNames({"pairs"})
-    ->Arg(3)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_TenMinutes_OnePass_vs_WhisperCli)
-    ->ArgNames({"pairs"})
-    ->Arg(3)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
