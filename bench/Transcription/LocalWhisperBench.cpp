@@ -10,8 +10,12 @@
 // The program is found at build/whisper-cli-reference/bin/whisper-cli, or
 // wherever CORVANE_WHISPER_CLI points.
 //
-// The model has the real "tiny" dimensions with random weights (no weights
-// can be downloaded here) and a decoder whose logits are constant, so every
+// The same race on the real tiny.en model, with the word error rate of both
+// sides: bench_speech_accuracy's TenMinutes_DefaultSplit_vs_WhisperCli and
+// TenMinutes_OnePass_vs_WhisperCli.
+//
+// Here the model has the real "tiny" dimensions with random weights and a
+// decoder whose logits are constant, so every
 // 30-second window decodes the same four tokens on both sides: the tool
 // cannot turn its blank suppression off, and a random decoder would make the
 // two sides decode different amounts of text. Each run reports its pass

@@ -18,12 +18,22 @@
 //   transcription runs with) on the three-minute reading played at real
 //   time. On a machine with no cores to spare its passes fall behind real
 //   time and the rate rises with the load: note `uptime` beside the figure.
+// - TenMinutes_DefaultSplit_vs_WhisperCli: the time beside the words. The
+//   ten-minute reading through the default split against whisper-cli at its
+//   fastest thread count on this machine (found first, one run per count),
+//   in turn so that both see the same load; the ratios pair by pair and the
+//   word error rate of both. TenMinutes_OnePass_vs_WhisperCli: the same work
+//   on both sides, one pass window after window on the tool's default
+//   thread count. Both sides load the model every run. Run it off the CPUs
+//   kept for other timing (`taskset -c 2-14 ...`): the cores it is given are
+//   the cores both sides get.
 // Counters: wer_pct (and per voice), ref_words; the time is secondary.
 
 #include "Platform/Speech/FileSpeechAudioSource.h"
 #include "Platform/Speech/SpeechFileTranscriber.h"
 #include "Platform/Speech/SpeechPipeline.h"
 #include "Platform/Speech/SpeechStreamTranscriber.h"
+#include "Platform/Speech/SpeechWorkSplit.h"
 #include "Transcription/OnDevice/LocalWhisperStreamingEngine.h"
 #include "Transcription/OnDevice/LocalWhisperTranscriptionEngine.h"
 #include "support/RunTask.h"
@@ -32,17 +42,24 @@
 #include "support/WhisperCli.h"
 #include "support/WordErrorRate.h"
 
+#include "BenchOptions.h"
+#include "PairedRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoroTimer>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 using namespace Corvane;
 using namespace Corvane::Testing;
@@ -177,6 +194,133 @@ void BM_TenMinutes_OnePass(benchmark::State &state)
     tenMinutes(state, false);
 }
 
+// Why the real model cannot be found, or nothing when it can (the helpers
+// would only record a test failure, which a bench does not stop on).
+std::optional<std::string> realModelMissing()
+{
+    const char *models = std::getenv("CORVANE_TEST_MODELS");
+    if (!models || !*models)
+        return "CORVANE_TEST_MODELS is not set: the real tiny.en model is needed; fetch it with "
+               "`source scripts/test-models.sh; fetch_test_models` (or eval \"$(scripts/fetch-test-models.sh)\")";
+    if (speechTestModelFile().isEmpty())
+        return "ggml-tiny.en.bin is missing from CORVANE_TEST_MODELS: run scripts/fetch-test-models.sh";
+    return std::nullopt;
+}
+
+struct TimedText
+{
+    double seconds = 0;
+    QString text;
+};
+
+// The engine with a new pipeline (and model load) every run, as the tool
+// loads the model every run.
+TimedText timedEngine(const QString &audio, const SpeechPipelineConfig &config)
+{
+    const SpeechDecodingOptions options = LocalWhisperTranscriptionEngine::decodingOptions(QStringLiteral("en"), {});
+    QElapsedTimer clock;
+    clock.start();
+    const auto engine = SpeechPipeline::loadBlocking(config);
+    QString text = speechResultText(SpeechFileTranscriber::transcribe(*engine, audio, options));
+    return {double(clock.nsecsElapsed()) / 1e9, std::move(text)};
+}
+
+std::optional<TimedText> timedCli(const QString &audio, int threads)
+{
+    const SpeechDecodingOptions options = LocalWhisperTranscriptionEngine::decodingOptions(QStringLiteral("en"), {});
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QString> text = whisperCliTranscript(speechTestModelFile(), audio, options, threads);
+    if (!text)
+        return std::nullopt;
+    return TimedText{double(clock.nsecsElapsed()) / 1e9, std::move(*text)};
+}
+
+// Both sides on the ten-minute reading in turn, three times (or
+// CORVANE_BENCH_PAIRS): the time
+// ratios and the word error rates of each side's last run.
+void engineBesideCli(benchmark::State &state, const SpeechPipelineConfig &config, int cliThreads,
+                     const QString &engineName)
+{
+    auto &in = inputs();
+    const int pairs = Bench::pairsAsked(3);
+    Bench::PairedRuns times(engineName, QStringLiteral("whisper-cli -t %1").arg(cliThreads), QStringLiteral("s"));
+    WordErrorRate engineWer;
+    WordErrorRate cliWer;
+    for (auto _ : state) {
+        for (int i = 0; i < pairs; ++i) {
+            const TimedText engine = timedEngine(in.tenMinutes, config);
+            const std::optional<TimedText> cli = timedCli(in.tenMinutes, cliThreads);
+            if (!cli)
+                return state.SkipWithError("whisper-cli failed");
+            times.add(engine.seconds, cli->seconds);
+            engineWer = WordErrorRate::of(in.tenMinutesText, engine.text);
+            cliWer = WordErrorRate::of(in.tenMinutesText, cli->text);
+        }
+    }
+    std::printf("load averages after: %s\n", qPrintable(Bench::loadAverages()));
+    std::fflush(stdout);
+    times.report(state);
+    std::printf("WER %-20s %s\nWER %-20s %s\n", qPrintable(engineName), qPrintable(engineWer.summary()),
+                qPrintable(QStringLiteral("whisper-cli -t %1").arg(cliThreads)), qPrintable(cliWer.summary()));
+    std::fflush(stdout);
+    state.counters["wer_pct"] = 100.0 * engineWer.rate();
+    state.counters["cli_wer_pct"] = 100.0 * cliWer.rate();
+    state.counters["cli_threads"] = cliThreads;
+}
+
+void BM_TenMinutes_DefaultSplit_vs_WhisperCli(benchmark::State &state)
+{
+    if (const auto missing = realModelMissing())
+        return state.SkipWithError(missing->c_str());
+    if (!inputs().ok)
+        return state.SkipWithError("inputs could not be made");
+    const int cores = QThread::idealThreadCount();
+    std::printf("== %d cores, load averages %s\n", cores, qPrintable(Bench::loadAverages()));
+    std::vector<int> counts;
+    for (int threads : {2, 4, 6, 8, 12, cores}) {
+        if (threads <= cores && std::find(counts.begin(), counts.end(), threads) == counts.end())
+            counts.push_back(threads);
+    }
+    int fastest = counts.back();
+    double best = 0;
+    for (int threads : counts) {
+        const auto run = timedCli(inputs().tenMinutes, threads);
+        if (!run)
+            return state.SkipWithError("whisper-cli failed");
+        std::printf("whisper-cli -t %d: %.2f s\n", threads, run->seconds);
+        if (best == 0 || run->seconds < best) {
+            best = run->seconds;
+            fastest = threads;
+        }
+    }
+    const SpeechWorkSplit split = SpeechWorkSplit::forCores(cores);
+    std::printf("default split %d workers x %d threads; the tool's fastest: -t %d\n", split.workers,
+                split.threadsPerWorker, fastest);
+    SpeechPipelineConfig config;
+    config.modelFile = speechTestModelFile();
+    engineBesideCli(state, config, fastest, QStringLiteral("engine, default split"));
+    state.counters["workers"] = split.workers;
+    state.counters["threads"] = split.threadsPerWorker;
+}
+
+void BM_TenMinutes_OnePass_vs_WhisperCli(benchmark::State &state)
+{
+    if (const auto missing = realModelMissing())
+        return state.SkipWithError(missing->c_str());
+    if (!inputs().ok)
+        return state.SkipWithError("inputs could not be made");
+    // The tool's own default thread count.
+    const int threads = std::min(4, QThread::idealThreadCount());
+    std::printf("== one pass on %d threads, load averages %s\n", threads, qPrintable(Bench::loadAverages()));
+    SpeechPipelineConfig config;
+    config.modelFile = speechTestModelFile();
+    config.voiceActivityChunking = false;
+    config.threadCount = threads;
+    config.workerCount = 1;
+    engineBesideCli(state, config, threads, QStringLiteral("engine, one pass"));
+}
+
 void BM_Streaming_RealTime(benchmark::State &state)
 {
     auto &in = inputs();
@@ -220,4 +364,12 @@ BENCHMARK(BM_HeldOut_BatchEngine)->Unit(benchmark::kSecond)->Iterations(1)->UseR
 BENCHMARK(BM_HeldOut_WhisperCli)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TenMinutes_Chunked)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TenMinutes_OnePass)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TenMinutes_DefaultSplit_vs_WhisperCli)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_TenMinutes_OnePass_vs_WhisperCli)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_Streaming_RealTime)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
