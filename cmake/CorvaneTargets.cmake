@@ -154,21 +154,48 @@ function(corvane_use_test_code_options target)
   target_compile_options(${target} PRIVATE ${CORVANE_TEST_CODE_OPTIMIZATION})
   _corvane_use_precompiled_headers(${target} corvane_pch_test)
   if(CORVANE_UNITY_BUILD_TESTS)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE})
-    # GCC warns of a test class (TEST_F) whose fixture is file-local once the
-    # file is included rather than compiled: the warning is meant for headers
-    # read by several translation units, and each test file is still read by
-    # exactly one.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    _corvane_unity_build(${target} ${CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE})
+  endif()
+endfunction()
+
+#   _corvane_unity_build(<target> <batch size>)
+function(_corvane_unity_build target batch_size)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+  # GCC warns of a class whose member's type is file-local (a test class of
+  # TEST_F with a file-local fixture, a coroutine's frame holding a
+  # file-local value) once the file is included rather than compiled: the
+  # warning is meant for headers read by several translation units, and each
+  # source file is still read by exactly one.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# The app's own libraries (corvane_add_library and the C++ of
+# corvane_add_qml_module) are compiled in batches too, for the same reason:
+# the Qt, QCoro and JSON headers and their templates once per batch. Their
+# files therefore keep file-local names apart as well (name a file's logger,
+# its roles table, its helpers after what they are, not log(), roles(),
+# check()). -DCORVANE_UNITY_BUILD=OFF compiles them file by file.
+option(CORVANE_UNITY_BUILD "Compile the app's libraries in batches (unity build)" ON)
+set(CORVANE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Library source files per batch of a unity build")
+
+#   _corvane_use_unity_build(<target>)
+#       For a library of the app: its sources in batches. Of the sources
+#       generated into it, moc's collection and the compiled resources keep
+#       out (CMake and Qt mark them so); a QML module's type registration and
+#       its compiled QML files (one C++ file per QML file, each in a
+#       namespace of its own) join the batches, which spares reading Qt's QML
+#       headers once per QML file.
+function(_corvane_use_unity_build target)
+  if(CORVANE_UNITY_BUILD)
+    _corvane_unity_build(${target} ${CORVANE_UNITY_BUILD_BATCH_SIZE})
   endif()
 endfunction()
 
 #   corvane_skip_unity_build(<target> <files>...)
-#       Compiles <files> (paths from the calling folder) of test program
-#       <target> each on its own, outside the unity build's batches: for a
-#       file whose names cannot share a translation unit with its siblings'
-#       (say why where it is called).
+#       Compiles <files> (paths from the calling folder) of <target> (a test
+#       program or a library of the app) each on its own, outside the unity
+#       build's batches: for a file whose names cannot share a translation
+#       unit with its siblings' (say why where it is called).
 function(corvane_skip_unity_build target)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
@@ -190,6 +217,7 @@ function(corvane_add_library name)
   if(ARG_LIBS)
     _corvane_use_precompiled_headers(corvane_${lower} corvane_pch_library)
   endif()
+  _corvane_use_unity_build(corvane_${lower})
 endfunction()
 
 function(_corvane_add_test_executable target)
@@ -430,6 +458,7 @@ function(corvane_add_qml_module name)
   endif()
   target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+  _corvane_use_unity_build(${target})
 
   if(CORVANE_BUILD_TESTS AND qml_files)
     add_test(NAME qmllint_${lower}

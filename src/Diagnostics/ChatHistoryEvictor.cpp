@@ -9,7 +9,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &chatHistoryEvictorLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("ChatHistoryEvictor"));
     return logger;
@@ -64,7 +64,7 @@ int ChatHistoryEvictor::trim()
         }
     }
     if (dropped > 0)
-        log().info(u"Chat history evictor: dropped %1 messages", pub(dropped));
+        chatHistoryEvictorLog().info(u"Chat history evictor: dropped %1 messages", pub(dropped));
     return dropped;
 }
 
@@ -74,7 +74,7 @@ int ChatHistoryEvictor::clearAll()
     const int cleared = totalMessageCount();
     m_cache.clear();
     if (cleared > 0)
-        log().info(u"Chat history evictor: cleared all (%1 messages)", pub(cleared));
+        chatHistoryEvictorLog().info(u"Chat history evictor: cleared all (%1 messages)", pub(cleared));
     return cleared;
 }
 

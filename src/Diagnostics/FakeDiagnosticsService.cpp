@@ -6,7 +6,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &fakeDiagnosticsServiceLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("FakeDiagnosticsService"));
     return logger;
@@ -23,14 +23,14 @@ FakeDiagnosticsService::FakeDiagnosticsService(QList<DiagnosticReport> reports, 
 QCoro::Task<void> FakeDiagnosticsService::registerForReports()
 {
     m_registered = true;
-    log().debug(u"register() — fake flipped isRegistered=true");
+    fakeDiagnosticsServiceLog().debug(u"register() — fake flipped isRegistered=true");
     co_return;
 }
 
 QCoro::Task<void> FakeDiagnosticsService::unregisterForReports()
 {
     m_registered = false;
-    log().debug(u"unregister() — fake flipped isRegistered=false");
+    fakeDiagnosticsServiceLog().debug(u"unregister() — fake flipped isRegistered=false");
     co_return;
 }
 
@@ -45,7 +45,7 @@ QCoro::Task<QList<DiagnosticReport>> FakeDiagnosticsService::listReports()
 QCoro::Task<std::optional<QUrl>> FakeDiagnosticsService::composeMailto(QString recipient)
 {
     if (m_reports.isEmpty()) {
-        log().debug(u"composeMailto — no reports to share");
+        fakeDiagnosticsServiceLog().debug(u"composeMailto — no reports to share");
         co_return std::nullopt;
     }
     const DiagnosticReport &first = m_reports.first();

@@ -6,7 +6,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &memoryPressureMonitorLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("MemoryPressureMonitor"));
     return logger;
@@ -39,7 +39,7 @@ void MemoryPressureMonitor::start()
     m_source = std::make_unique<MemoryPressureSource>(m_config);
     QObject::connect(m_source.get(), &MemoryPressureSource::pressure, m_source.get(),
                      [this](bool critical) { report(critical); });
-    log().info(u"Memory pressure monitor started");
+    memoryPressureMonitorLog().info(u"Memory pressure monitor started");
     m_source->start();
 }
 
@@ -49,13 +49,13 @@ void MemoryPressureMonitor::stop()
     if (!m_source)
         return;
     m_source.reset();
-    log().info(u"Memory pressure monitor stopped");
+    memoryPressureMonitorLog().info(u"Memory pressure monitor stopped");
 }
 
 void MemoryPressureMonitor::report(bool critical)
 {
     const MemoryPressureLevel level = critical ? MemoryPressureLevel::critical : MemoryPressureLevel::warning;
-    log().info(u"Memory pressure: %1", pub(caseName(level)));
+    memoryPressureMonitorLog().info(u"Memory pressure: %1", pub(caseName(level)));
     m_events.send(level);
 }
 

@@ -16,7 +16,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &diagnosticsLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("Diagnostics"));
     return logger;
@@ -52,14 +52,14 @@ void RealDiagnosticsService::ensureDirectoryExists()
     if (QFileInfo::exists(m_directory))
         return;
     if (!AppPaths::ensureDir(m_directory))
-        log().error(u"ensureDirectoryExists — createDirectory(%1) failed: %2", priv(m_directory),
-                    pub(QStringLiteral("could not create the folder")));
+        diagnosticsLog().error(u"ensureDirectoryExists — createDirectory(%1) failed: %2", priv(m_directory),
+                               pub(QStringLiteral("could not create the folder")));
 }
 
 QCoro::Task<void> RealDiagnosticsService::registerForReports()
 {
     if (m_registered) {
-        log().debug(u"register() — already registered, skipping");
+        diagnosticsLog().debug(u"register() — already registered, skipping");
         co_return;
     }
     ensureDirectoryExists();
@@ -69,20 +69,20 @@ QCoro::Task<void> RealDiagnosticsService::registerForReports()
     m_recorder.begin();
     m_heartbeat.start();
     m_registered = true;
-    log().info(u"register() — unclean-exit reports subscribed");
+    diagnosticsLog().info(u"register() — unclean-exit reports subscribed");
 }
 
 QCoro::Task<void> RealDiagnosticsService::unregisterForReports()
 {
     if (!m_registered) {
-        log().debug(u"unregister() — not currently registered, skipping");
+        diagnosticsLog().debug(u"unregister() — not currently registered, skipping");
         co_return;
     }
     m_heartbeat.stop();
     m_recorder.end();
     LogTail::uninstall();
     m_registered = false;
-    log().info(u"unregister() — unclean-exit reports unsubscribed");
+    diagnosticsLog().info(u"unregister() — unclean-exit reports unsubscribed");
 }
 
 void RealDiagnosticsService::heartbeat()
@@ -101,11 +101,11 @@ void RealDiagnosticsService::receivePayloads(const std::vector<UncleanExitRecord
         const bool written = file.open(QIODevice::WriteOnly) && file.write(payload.json) == payload.json.size()
             && file.commit();
         if (!written) {
-            log().error(u"didReceive — write to %1 failed: %2", priv(path), pub(file.errorString()));
+            diagnosticsLog().error(u"didReceive — write to %1 failed: %2", priv(path), pub(file.errorString()));
             continue;
         }
-        log().info(u"didReceive — wrote diagnostic payload to %1 (%2 bytes)", priv(name),
-                   pub(qint64(payload.json.size())));
+        diagnosticsLog().info(u"didReceive — wrote diagnostic payload to %1 (%2 bytes)", priv(name),
+                              pub(qint64(payload.json.size())));
     }
 }
 
@@ -116,7 +116,8 @@ QCoro::Task<QList<DiagnosticReport>> RealDiagnosticsService::listReports()
     if (!folder.exists())
         co_return reports;
     if (!folder.isDir() || !folder.isReadable()) {
-        log().error(u"listReports — contentsOfDirectory threw: %1", pub(QStringLiteral("the folder cannot be read")));
+        diagnosticsLog().error(u"listReports — contentsOfDirectory threw: %1",
+                               pub(QStringLiteral("the folder cannot be read")));
         co_return reports;
     }
     const QFileInfoList entries =
@@ -127,7 +128,7 @@ QCoro::Task<QList<DiagnosticReport>> RealDiagnosticsService::listReports()
         const QString stem = entry.completeBaseName();
         const std::optional<QDateTime> created = DiagnosticReport::parseStem(stem);
         if (!created) {
-            log().debug(u"listReports — un-parseable filename %1, skipping", priv(stem));
+            diagnosticsLog().debug(u"listReports — un-parseable filename %1, skipping", priv(stem));
             continue;
         }
         reports.append({stem, *created, entry.absoluteFilePath(), entry.isFile() ? entry.size() : 0});
@@ -148,7 +149,8 @@ QCoro::Task<std::optional<QUrl>> RealDiagnosticsService::composeMailto(QString r
     QString payload;
     QFile file(newest.filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        log().error(u"composeMailto — read of %1 failed: %2", priv(newest.filePath), pub(file.errorString()));
+        diagnosticsLog().error(u"composeMailto — read of %1 failed: %2", priv(newest.filePath),
+                               pub(file.errorString()));
         payload = QStringLiteral("(payload read failed — see ") + newest.filePath + QLatin1Char(')');
     } else {
         const QByteArray bytes = file.readAll();

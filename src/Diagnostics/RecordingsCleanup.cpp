@@ -24,7 +24,7 @@ namespace Corvane::RecordingsCleanup {
 
 namespace {
 
-const Logger &log()
+const Logger &diskUsageInspectorLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("DiskUsageInspector"));
     return logger;
@@ -118,7 +118,7 @@ QDateTime newestModification(const Unit &unit)
 
 void logMoveFailure(const QString &path, const QString &reason)
 {
-    log().error(u"moveOldRecordings: failed to move %1: %2", priv(fileName(path)), pub(reason));
+    diskUsageInspectorLog().error(u"moveOldRecordings: failed to move %1: %2", priv(fileName(path)), pub(reason));
 }
 
 // Moves every file of the unit or none of them.
@@ -140,7 +140,8 @@ bool moveUnit(const Unit &unit, const QString &archiveDir, CleanupResult &result
             for (const auto &back : moved) {
                 const QString undo = moveWithoutReplacing(back.to, back.from);
                 if (!undo.isEmpty())
-                    log().error(u"moveOldRecordings: could not put back %1: %2", priv(fileName(back.to)), pub(undo));
+                    diskUsageInspectorLog().error(u"moveOldRecordings: could not put back %1: %2",
+                                                  priv(fileName(back.to)), pub(undo));
             }
             result.failed.insert(result.failed.end(), unit.paths.begin(), unit.paths.end());
             return false;
@@ -236,7 +237,8 @@ CleanupResult archive(const QString &recordingsRoot, const QString &archiveDir, 
         if (newestModification(unit) < cutoff)
             moveUnit(unit, archiveDir, result);
     }
-    log().info(u"moveOldRecordings: moved %1 files (%2 bytes)", pub(result.filesAffected), pub(result.bytesReclaimed));
+    diskUsageInspectorLog().info(u"moveOldRecordings: moved %1 files (%2 bytes)", pub(result.filesAffected),
+                                 pub(result.bytesReclaimed));
     return result;
 }
 
@@ -245,7 +247,8 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
     CleanupResult result;
     for (const QString &path : paths) {
         if (!isInside(path, recordingsRoot)) {
-            log().error(u"deleteExportedRecordings: refused %1: not inside the recordings folder", priv(path));
+            diskUsageInspectorLog().error(u"deleteExportedRecordings: refused %1: not inside the recordings folder",
+                                          priv(path));
             result.failed.push_back(path);
             continue;
         }
@@ -258,14 +261,15 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
                 ++result.filesAffected; // already gone
                 result.deleted.push_back(path);
             } else {
-                log().error(u"deleteExportedRecordings: failed to remove %1: %2", priv(fileName(path)),
-                            pub(errnoText(errno)));
+                diskUsageInspectorLog().error(u"deleteExportedRecordings: failed to remove %1: %2",
+                                              priv(fileName(path)), pub(errnoText(errno)));
                 result.failed.push_back(path);
             }
             continue;
         }
         if (!S_ISREG(info.st_mode)) {
-            log().error(u"deleteExportedRecordings: refused %1: not a regular file", priv(fileName(path)));
+            diskUsageInspectorLog().error(u"deleteExportedRecordings: refused %1: not a regular file",
+                                          priv(fileName(path)));
             result.failed.push_back(path);
             continue;
         }
@@ -275,8 +279,8 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
                 ++result.filesAffected;
                 result.deleted.push_back(path);
             } else {
-                log().error(u"deleteExportedRecordings: failed to remove %1: %2", priv(fileName(path)),
-                            pub(errnoText(errno)));
+                diskUsageInspectorLog().error(u"deleteExportedRecordings: failed to remove %1: %2",
+                                              priv(fileName(path)), pub(errnoText(errno)));
                 result.failed.push_back(path);
             }
             continue;
@@ -285,8 +289,8 @@ CleanupResult remove(const QString &recordingsRoot, const QStringList &paths)
         result.bytesReclaimed += size;
         result.deleted.push_back(path);
     }
-    log().info(u"deleteExportedRecordings: deleted %1 files (%2 bytes)", pub(result.filesAffected),
-               pub(result.bytesReclaimed));
+    diskUsageInspectorLog().info(u"deleteExportedRecordings: deleted %1 files (%2 bytes)", pub(result.filesAffected),
+                                 pub(result.bytesReclaimed));
     return result;
 }
 

@@ -6,7 +6,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &fakePermissionsServiceLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("FakePermissionsService"));
     return logger;
@@ -27,7 +27,7 @@ PermissionStatus FakePermissionsService::current(PermissionKind kind) const
 QCoro::Task<PermissionStatus> FakePermissionsService::status(PermissionKind kind)
 {
     const PermissionStatus result = current(kind);
-    log().debug(u"status(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    fakePermissionsServiceLog().debug(u"status(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
     co_return result;
 }
 
@@ -37,19 +37,19 @@ QCoro::Task<PermissionStatus> FakePermissionsService::request(PermissionKind kin
     if (current(kind) == PermissionStatus::notDetermined)
         m_states.insert(kind, m_answer);
     const PermissionStatus result = current(kind);
-    log().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    fakePermissionsServiceLog().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
     co_return result;
 }
 
 void FakePermissionsService::openSystemSettings(PermissionKind kind)
 {
     ++m_settingsOpened;
-    log().debug(u"openSystemSettings(for: %1) — fake no-op", pub(caseName(kind)));
+    fakePermissionsServiceLog().debug(u"openSystemSettings(for: %1) — fake no-op", pub(caseName(kind)));
 }
 
 void FakePermissionsService::quitAndReopen()
 {
-    log().debug(u"quitAndReopen() — fake no-op");
+    fakePermissionsServiceLog().debug(u"quitAndReopen() — fake no-op");
 }
 
 AsyncChannel<bool> FakePermissionsService::accessibilityTrustChanges()
@@ -61,8 +61,8 @@ void FakePermissionsService::simulateAccessibilityActivation(bool trusted)
 {
     m_states.insert(PermissionKind::accessibility, trusted ? PermissionStatus::granted : PermissionStatus::denied);
     m_trust.send(trusted);
-    log().debug(u"simulateAccessibilityActivation(trusted: %1) — yielded to %2 continuations", pub(trusted),
-                pub(qint64(m_trust.subscriberCount())));
+    fakePermissionsServiceLog().debug(u"simulateAccessibilityActivation(trusted: %1) — yielded to %2 continuations",
+                                      pub(trusted), pub(qint64(m_trust.subscriberCount())));
 }
 
 } // namespace Corvane

@@ -19,7 +19,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &permissionsLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("Permissions"));
     return logger;
@@ -103,7 +103,7 @@ QCoro::Task<PermissionStatus> RealPermissionsService::status(PermissionKind kind
         break;
     }
     }
-    log().debug(u"status(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    permissionsLog().debug(u"status(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
     co_return result;
 }
 
@@ -126,21 +126,22 @@ QCoro::Task<PermissionStatus> RealPermissionsService::request(PermissionKind kin
     }
     auto read = status(kind);
     const PermissionStatus result = co_await std::move(read);
-    log().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
+    permissionsLog().debug(u"request(%1) -> %2", pub(caseName(kind)), pub(caseName(result)));
     co_return result;
 }
 
 QCoro::Task<PermissionStatus> RealPermissionsService::readScreenRecordingStatus()
 {
     if (!m_defaults.value(PermissionsSettings::screenRecordingEverRequested)) {
-        log().debug(u"readScreenRecordingStatus — everRequested=false; returning .notDetermined without probe");
+        permissionsLog().debug(
+            u"readScreenRecordingStatus — everRequested=false; returning .notDetermined without probe");
         co_return PermissionStatus::notDetermined;
     }
     auto check = probe(&CapabilityProbes::systemAudioCapturable);
     if (co_await std::move(check))
         co_return PermissionStatus::granted;
-    log().debug(u"readScreenRecordingStatus — %1; everRequested=true → .denied",
-                pub(QStringLiteral("the default output's monitor cannot be recorded")));
+    permissionsLog().debug(u"readScreenRecordingStatus — %1; everRequested=true → .denied",
+                           pub(QStringLiteral("the default output's monitor cannot be recorded")));
     co_return PermissionStatus::denied;
 }
 
@@ -182,11 +183,13 @@ void RealPermissionsService::openSystemSettings(PermissionKind kind)
 {
     const QUrl url = settingsLocation(kind);
     if (!url.isValid()) {
-        log().error(u"openSystemSettings(for: %1) — the help on permissions is not installed", pub(caseName(kind)));
+        permissionsLog().error(u"openSystemSettings(for: %1) — the help on permissions is not installed",
+                               pub(caseName(kind)));
         return;
     }
     if (!m_desktop.open(url))
-        log().error(u"openSystemSettings(for: %1) — nothing opened %2", pub(caseName(kind)), pub(url.toString()));
+        permissionsLog().error(u"openSystemSettings(for: %1) — nothing opened %2", pub(caseName(kind)),
+                               pub(url.toString()));
 }
 
 void RealPermissionsService::quitAndReopen()
@@ -195,8 +198,8 @@ void RealPermissionsService::quitAndReopen()
         try {
             m_desktop.launchNewInstance();
         } catch (const PermissionsError &error) {
-            log().error(u"quitAndReopen — launch of %1 failed: %2", priv(QCoreApplication::applicationFilePath()),
-                        pub(error.message()));
+            permissionsLog().error(u"quitAndReopen — launch of %1 failed: %2",
+                                   priv(QCoreApplication::applicationFilePath()), pub(error.message()));
             return;
         }
         QTimer::singleShot(500, this, [this] { m_desktop.quit(); });

@@ -22,8 +22,8 @@ namespace Corvane {
 
 namespace {
 
-using Error = MicrophoneRecorderError;
-using Code = MicrophoneRecorderErrorCode;
+using MicError = MicrophoneRecorderError;
+using MicCode = MicrophoneRecorderErrorCode;
 namespace E = RecorderEvent;
 
 } // namespace
@@ -81,13 +81,13 @@ QCoro::Task<void> MicrophoneRecorder::startAt(AudioCaptureSource source, QElapse
     assertOwnerThread("MicrophoneRecorder::start");
     if (source != AudioCaptureSource::microphone) {
         m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
-        throw Error(Code::unsupportedSource, source);
+        throw MicError(MicCode::unsupportedSource, source);
     }
     // A start that is still connecting counts as running: a second start
     // would leak a stream and a file.
     if (isRunning() || m_starting) {
         m_log.error(u"start called while already running");
-        throw Error(Code::alreadyRunning);
+        throw MicError(MicCode::alreadyRunning);
     }
     m_starting = true;
     m_levelsWatched = true;
@@ -105,7 +105,7 @@ QCoro::Task<void> MicrophoneRecorder::startAt(AudioCaptureSource source, QElapse
     } catch (const RecordingsFolderError &folderError) {
         m_starting = false;
         m_log.error(u"%1", pub(folderError.message()));
-        const Error error(Code::fileSystemFailure, folderError.message());
+        const MicError error(MicCode::fileSystemFailure, folderError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }
@@ -122,7 +122,7 @@ QCoro::Task<void> MicrophoneRecorder::startAt(AudioCaptureSource source, QElapse
         writer.reset();
         QFile::remove(path);
         m_state.send(E::Failed{message});
-        throw Error(Code::fileSystemFailure, message);
+        throw MicError(MicCode::fileSystemFailure, message);
     }
 
     // The file's time line begins at the moment asked for, however long the
@@ -160,7 +160,7 @@ QCoro::Task<void> MicrophoneRecorder::startAt(AudioCaptureSource source, QElapse
         // Nothing was recorded: the empty file is not left behind.
         QFile::remove(path);
         m_state.send(E::Failed{message});
-        throw Error(Code::fileSystemFailure, message);
+        throw MicError(MicCode::fileSystemFailure, message);
     }
 
     m_stream = std::move(stream);
@@ -227,12 +227,12 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
         auto waiting = startup->lock();
         (void)co_await std::move(waiting); // let go at once: only the start's end was awaited
         if (!self)
-            throw Error(Code::notRunning);
+            throw MicError(MicCode::notRunning);
     }
     if (!isRunning() || !m_outputURL) {
         m_log.error(u"stop called before start");
         m_state.send(E::Failed{QStringLiteral("MicrophoneRecorder.stop called before start")});
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     m_state.send(E::Stopping{});
     stopMetering();
@@ -258,7 +258,7 @@ QCoro::Task<QUrl> MicrophoneRecorder::stop()
         const QString message = QStringLiteral("Audio file could not be completed: ") + writerError;
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
-        throw Error(Code::fileSystemFailure, message);
+        throw MicError(MicCode::fileSystemFailure, message);
     }
     m_lastDuration = duration;
     m_log.info(u"Recording finished: %1", priv(url.fileName()));
@@ -276,7 +276,7 @@ QCoro::Task<void> MicrophoneRecorder::pauseAt(QElapsedTimer moment)
     assertOwnerThread("MicrophoneRecorder::pause");
     if (!isRunning()) {
         m_log.error(u"pause called before start");
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     // One pause or resume at a time: a pause that comes while a resume is
     // still reaching the server takes effect after it, not before.
@@ -312,7 +312,7 @@ QCoro::Task<void> MicrophoneRecorder::resumeAt(QElapsedTimer moment)
     assertOwnerThread("MicrophoneRecorder::resume");
     if (!isRunning()) {
         m_log.error(u"resume called before start");
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     QPointer<MicrophoneRecorder> self(this);
     const auto gate = m_transitions;
@@ -323,7 +323,7 @@ QCoro::Task<void> MicrophoneRecorder::resumeAt(QElapsedTimer moment)
     if (!isRunning()) {
         // Stopped while an earlier pause or resume was under way.
         m_log.error(u"resume called before start");
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     if (m_recording)
         co_return;
@@ -366,7 +366,7 @@ QCoro::Task<void> MicrophoneRecorder::resumeAt(QElapsedTimer moment)
         const QString message = QStringLiteral("Microphone capture could not resume");
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
-        throw Error(Code::fileSystemFailure, message);
+        throw MicError(MicCode::fileSystemFailure, message);
     }
     if (resumed != m_stream) {
         if (m_stream)
@@ -387,7 +387,7 @@ QCoro::Task<TakeStart> MicrophoneRecorder::startNewTake()
 {
     if (!isRunning()) {
         m_log.error(u"startNewTake called before start");
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     const double t = position();
     const QUuid id = QUuid::createUuid();
@@ -403,7 +403,7 @@ QCoro::Task<QUuid> MicrophoneRecorder::dropMarker(std::optional<QString> label)
 {
     if (!isRunning()) {
         m_log.error(u"dropMarker called before start");
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     const double t = position();
     const QUuid id = QUuid::createUuid();
@@ -416,7 +416,7 @@ QCoro::Task<QUuid> MicrophoneRecorder::attachNote(QString body)
 {
     if (!isRunning()) {
         m_log.error(u"attachNote called before start");
-        throw Error(Code::notRunning);
+        throw MicError(MicCode::notRunning);
     }
     const double t = position();
     const QUuid id = QUuid::createUuid();

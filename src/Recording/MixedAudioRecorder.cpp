@@ -19,8 +19,8 @@ namespace Corvane {
 
 namespace {
 
-using Error = MixedAudioRecorderError;
-using Code = MixedAudioRecorderErrorCode;
+using MixedError = MixedAudioRecorderError;
+using MixedCode = MixedAudioRecorderErrorCode;
 namespace E = RecorderEvent;
 
 QString fileNameOf(const std::shared_ptr<AudioRecorder> &recorder)
@@ -88,11 +88,11 @@ QCoro::Task<void> MixedAudioRecorder::startAt(AudioCaptureSource source, QElapse
     assertOwnerThread("MixedAudioRecorder::start");
     if (source != AudioCaptureSource::both) {
         m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
-        throw Error(Code::unsupportedSource, source);
+        throw MixedError(MixedCode::unsupportedSource, source);
     }
     if (m_inFlight || m_starting) {
         m_log.error(u"start called while already running");
-        throw Error(Code::alreadyRunning);
+        throw MixedError(MixedCode::alreadyRunning);
     }
     m_starting = true;
     m_state.send(E::Starting{});
@@ -147,7 +147,7 @@ QCoro::Task<void> MixedAudioRecorder::startAt(AudioCaptureSource source, QElapse
         m_starting = false;
         m_log.error(u"Child start failed: %1", pub(desc));
         m_state.send(E::Failed{QStringLiteral("Mixed start: child failure (") + desc + QLatin1Char(')')});
-        throw Error(Code::childFailure, desc);
+        throw MixedError(MixedCode::childFailure, desc);
     }
 
     m_inFlight = InFlightCapture{QUuid::createUuid(), requestedAt, moment, fileNameOf(m_microphone),
@@ -169,12 +169,12 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
         auto waiting = startup->lock();
         (void)co_await std::move(waiting); // let go at once: only the start's end was awaited
         if (!self)
-            throw Error(Code::notRunning);
+            throw MixedError(MixedCode::notRunning);
     }
     if (!m_inFlight) {
         m_log.error(u"stop called before start");
         m_state.send(E::Failed{QStringLiteral("MixedAudioRecorder.stop called before start")});
-        throw Error(Code::notRunning);
+        throw MixedError(MixedCode::notRunning);
     }
     m_state.send(E::Stopping{});
     const InFlightCapture capture = *m_inFlight;
@@ -208,7 +208,7 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
         const QString desc = textOf(failure);
         m_log.error(u"Child stop failed: %1", pub(desc));
         m_state.send(E::Failed{QStringLiteral("Mixed stop: child failure (") + desc + QLatin1Char(')')});
-        throw Error(Code::childFailure, desc);
+        throw MixedError(MixedCode::childFailure, desc);
     }
 
     // Both tracks get one span: from startedAt to this stop, wall-clock time
@@ -227,7 +227,7 @@ QCoro::Task<QUrl> MixedAudioRecorder::stop()
     try {
         path = metadata.write(folder);
     } catch (const MixedRecordingMetadataError &writeError) {
-        const Error error(Code::sidecarWriteFailure, writeError.message());
+        const MixedError error(MixedCode::sidecarWriteFailure, writeError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }
@@ -306,7 +306,7 @@ QCoro::Task<void> MixedAudioRecorder::pauseAt(QElapsedTimer moment)
     assertOwnerThread("MixedAudioRecorder::pause");
     if (!m_inFlight) {
         m_log.error(u"pause called before start");
-        throw Error(Code::notRunning);
+        throw MixedError(MixedCode::notRunning);
     }
     QPointer<MixedAudioRecorder> self(this);
     // One after the other, in this order (as arguments their order would be
@@ -333,7 +333,7 @@ QCoro::Task<void> MixedAudioRecorder::resumeAt(QElapsedTimer moment)
     assertOwnerThread("MixedAudioRecorder::resume");
     if (!m_inFlight) {
         m_log.error(u"resume called before start");
-        throw Error(Code::notRunning);
+        throw MixedError(MixedCode::notRunning);
     }
     QPointer<MixedAudioRecorder> self(this);
     auto micResume = m_microphone->resumeAt(moment);

@@ -18,7 +18,7 @@ namespace Corvane {
 namespace {
 
 using Reason = DecodingError::Reason;
-using Error = MixedRecordingMetadataError;
+using MetadataError = MixedRecordingMetadataError;
 
 void requireSpan(double seconds, const char *key)
 {
@@ -104,24 +104,25 @@ MixedRecordingMetadata MixedRecordingMetadata::decode(const QByteArray &bytes)
 QString MixedRecordingMetadata::write(const QString &folder) const
 {
     if (!AppPaths::ensureDir(folder))
-        throw Error(Error::Code::folderUnavailable,
-                    QStringLiteral("Failed to create recordings directory: could not create %1").arg(folder));
+        throw MetadataError(MetadataError::Code::folderUnavailable,
+                            QStringLiteral("Failed to create recordings directory: could not create %1").arg(folder));
     for (const SourceTrack &t : sources) {
         if (!isBareFileName(t.fileName))
-            throw Error(Error::Code::writeFailed,
-                        QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
-                            .arg(fileName(), t.fileName));
+            throw MetadataError(MetadataError::Code::writeFailed,
+                                QStringLiteral("Could not write %1: track name \"%2\" is not a plain file name")
+                                    .arg(fileName(), t.fileName));
     }
     const QString path = QDir(folder).filePath(fileName());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(Error::Code::writeFailed,
-                    QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString()));
+        throw MetadataError(MetadataError::Code::writeFailed,
+                            QStringLiteral("Could not write %1: %2").arg(fileName(), file.errorString()));
     const QByteArray bytes = encode();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw Error(Error::Code::writeFailed, QStringLiteral("Could not write %1: %2").arg(fileName(), reason));
+        throw MetadataError(MetadataError::Code::writeFailed,
+                            QStringLiteral("Could not write %1: %2").arg(fileName(), reason));
     }
     return path;
 }
@@ -134,19 +135,21 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
     try {
         RegularFile::openForReading(file); // a FIFO or device would never end
     } catch (const RegularFileError &error) {
-        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, error.reason()));
+        throw MetadataError(MetadataError::Code::unreadable,
+                            QStringLiteral("Could not read %1: %2").arg(name, error.reason()));
     }
     // One byte over the limit is enough to refuse an oversized file unread.
     const QByteArray bytes = file.read(kLimits.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw Error(Error::Code::unreadable, QStringLiteral("Could not read %1: %2").arg(name, file.errorString()));
+        throw MetadataError(MetadataError::Code::unreadable,
+                            QStringLiteral("Could not read %1: %2").arg(name, file.errorString()));
     MixedRecordingMetadata meta;
     try {
         meta = decode(bytes);
     } catch (const DecodingError &decodingError) {
-        throw Error(Error::Code::undecodable,
-                    QStringLiteral("Sidecar %1 is not valid: %2")
-                        .arg(name, QString::fromStdString(decodingError.fullDescription())));
+        throw MetadataError(MetadataError::Code::undecodable,
+                            QStringLiteral("Sidecar %1 is not valid: %2")
+                                .arg(name, QString::fromStdString(decodingError.fullDescription())));
     }
     // A track is a file beside the sidecar, or not there yet. A folder, a
     // FIFO, a device or a socket in its place would block or feed for ever
@@ -158,9 +161,9 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
         } catch (const RegularFileError &error) {
             if (error.code() != RegularFileErrorCode::notRegularFile)
                 continue; // unreadable now is the reader's to report when it opens the track
-            throw Error(Error::Code::undecodable,
-                        QStringLiteral("Sidecar %1 is not valid: its track \"%2\" is %3")
-                            .arg(name, track.fileName, error.reason()));
+            throw MetadataError(MetadataError::Code::undecodable,
+                                QStringLiteral("Sidecar %1 is not valid: its track \"%2\" is %3")
+                                    .arg(name, track.fileName, error.reason()));
         }
     }
     return meta;
@@ -169,8 +172,8 @@ MixedRecordingMetadata MixedRecordingMetadata::read(const QString &path)
 MixedRecordingMetadata MixedRecordingMetadata::readNamed(const QString &fileName, const QString &folder)
 {
     if (!isBareFileName(fileName))
-        throw Error(Error::Code::unreadable,
-                    QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName));
+        throw MetadataError(MetadataError::Code::unreadable,
+                            QStringLiteral("Sidecar name \"%1\" is not a plain file name").arg(fileName));
     const QString base = folder.isEmpty() ? AppPaths::recordingsDir() : folder;
     return read(QDir(base).filePath(fileName));
 }

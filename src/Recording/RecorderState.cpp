@@ -1,14 +1,10 @@
 #include "Recording/RecorderState.h"
 
+#include "Platform/Overloaded.h"
+
 namespace Corvane {
 
 namespace {
-
-template<class... F>
-struct Overloaded : F...
-{
-    using F::operator()...;
-};
 
 QString quoted(const QString &text)
 {
@@ -23,7 +19,7 @@ QString describe(const RecorderState &state)
     return std::visit(Overloaded{
                           [](const Idle &) { return QStringLiteral("idle"); },
                           [](const Starting &) { return QStringLiteral("starting"); },
-                          [](const Recording &) { return QStringLiteral("recording"); },
+                          [](const RecorderEvent::Recording &) { return QStringLiteral("recording"); },
                           [](const Paused &) { return QStringLiteral("paused"); },
                           [](const Stopping &) { return QStringLiteral("stopping"); },
                           [](const Finished &e) { return QStringLiteral("finished(%1)").arg(e.url.toString()); },

@@ -10,7 +10,7 @@ namespace Corvane::RecordingBookmark {
 
 namespace {
 
-const Logger &log()
+const Logger &recordingBookmarkLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("RecordingBookmark"));
     return logger;
@@ -27,8 +27,8 @@ bool fileExists(const QString &path)
 std::optional<QByteArray> makeBookmark(const QUrl &fileURL)
 {
     if (!fileURL.isLocalFile() || !QDir::isAbsolutePath(fileURL.toLocalFile())) {
-        log().error(u"makeBookmark failed for %1: %2", priv(fileURL.fileName()),
-                    pub(QStringLiteral("not an absolute local file")));
+        recordingBookmarkLog().error(u"makeBookmark failed for %1: %2", priv(fileURL.fileName()),
+                                     pub(QStringLiteral("not an absolute local file")));
         return std::nullopt;
     }
     return Bookmark::make(fileURL.toLocalFile());
@@ -51,7 +51,7 @@ std::optional<QUrl> resolveBookmark(const QByteArray &bookmark, const QUrl &reco
     try {
         resolved = Bookmark::resolve(bookmark);
     } catch (const BookmarkError &error) {
-        log().debug(u"resolveBookmark failed: %1", pub(error.message()));
+        recordingBookmarkLog().debug(u"resolveBookmark failed: %1", pub(error.message()));
         return std::nullopt;
     }
     const QUrl url = QUrl::fromLocalFile(resolved.path);
@@ -60,11 +60,12 @@ std::optional<QUrl> resolveBookmark(const QByteArray &bookmark, const QUrl &reco
 
     if (const auto candidate = canonicalRemap(url, recordingsDirectory);
         candidate && fileExists(candidate->toLocalFile())) {
-        log().debug(u"resolveBookmark: remapped %1 into the current container's recordings directory",
-                    priv(url.fileName()));
+        recordingBookmarkLog().debug(u"resolveBookmark: remapped %1 into the current container's recordings directory",
+                                     priv(url.fileName()));
         return candidate;
     }
-    log().debug(u"resolveBookmark: %1 unreachable and no canonical remap available", priv(url.fileName()));
+    recordingBookmarkLog().debug(u"resolveBookmark: %1 unreachable and no canonical remap available",
+                                 priv(url.fileName()));
     return url;
 }
 

@@ -18,7 +18,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &recordingBookmarkBackfillLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("RecordingBookmarkBackfill"));
     return logger;
@@ -43,9 +43,9 @@ std::optional<QUrl> RecordingBookmarkBackfill::mixedAudioURL(const Recording &re
         metadata = MixedRecordingMetadata::read(sidecarPath);
     } catch (const MixedRecordingMetadataError &error) {
         const bool unreadable = error.code() == MixedRecordingMetadataError::Code::unreadable;
-        log().debug(unreadable ? u"QTX-843 backfill: sidecar read failed for %1 — %2"
-                               : u"QTX-843 backfill: sidecar decode failed for %1 — %2",
-                    pub(uuidText(recording.id())), pub(error.message()));
+        recordingBookmarkBackfillLog().debug(unreadable ? u"QTX-843 backfill: sidecar read failed for %1 — %2"
+                                                        : u"QTX-843 backfill: sidecar decode failed for %1 — %2",
+                                             pub(uuidText(recording.id())), pub(error.message()));
         return std::nullopt;
     }
     for (const auto &track : metadata.sources) {
@@ -91,8 +91,8 @@ QCoro::Task<> RecordingBookmarkBackfill::run(ModelContext &modelContext) const
         });
         found = co_await std::move(looking);
     } catch (const std::exception &error) {
-        log().error(u"QTX-843 backfill: fetch failed (%1); will retry next launch.",
-                    pub(QString::fromUtf8(error.what())));
+        recordingBookmarkBackfillLog().error(u"QTX-843 backfill: fetch failed (%1); will retry next launch.",
+                                             pub(QString::fromUtf8(error.what())));
         co_return;
     }
 
@@ -108,8 +108,8 @@ QCoro::Task<> RecordingBookmarkBackfill::run(ModelContext &modelContext) const
             backfilled.push_back(recording);
         }
     } catch (const std::exception &error) {
-        log().error(u"QTX-843 backfill: fetch failed (%1); will retry next launch.",
-                    pub(QString::fromUtf8(error.what())));
+        recordingBookmarkBackfillLog().error(u"QTX-843 backfill: fetch failed (%1); will retry next launch.",
+                                             pub(QString::fromUtf8(error.what())));
         for (const auto &recording : backfilled)
             recording->setAudioFileURL(std::nullopt);
         co_return;
@@ -119,8 +119,8 @@ QCoro::Task<> RecordingBookmarkBackfill::run(ModelContext &modelContext) const
         try {
             modelContext.save();
         } catch (const std::exception &error) {
-            log().error(u"QTX-843 backfill: save failed (%1); will retry next launch.",
-                        pub(QString::fromUtf8(error.what())));
+            recordingBookmarkBackfillLog().error(u"QTX-843 backfill: save failed (%1); will retry next launch.",
+                                                 pub(QString::fromUtf8(error.what())));
             // Back to what is stored, so no later save writes half a pass.
             for (const auto &recording : backfilled)
                 recording->setAudioFileURL(std::nullopt);
@@ -130,8 +130,8 @@ QCoro::Task<> RecordingBookmarkBackfill::run(ModelContext &modelContext) const
 
     defaults.setValue(RecordingSettings::bookmarkBackfillCompleted, true);
     defaults.sync();
-    log().info(u"QTX-843 backfill: Backfilled %1 of %2 Recording rows", pub(qint64(backfilled.size())),
-               pub(candidates));
+    recordingBookmarkBackfillLog().info(u"QTX-843 backfill: Backfilled %1 of %2 Recording rows",
+                                        pub(qint64(backfilled.size())), pub(candidates));
 }
 
 } // namespace Corvane

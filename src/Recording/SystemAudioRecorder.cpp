@@ -18,8 +18,8 @@ namespace Corvane {
 
 namespace {
 
-using Error = SystemAudioRecorderError;
-using Code = SystemAudioRecorderErrorCode;
+using SystemError = SystemAudioRecorderError;
+using SystemCode = SystemAudioRecorderErrorCode;
 namespace E = RecorderEvent;
 
 } // namespace
@@ -71,7 +71,7 @@ QString SystemAudioRecorder::defaultMonitor()
     // capture follows the new output.
     const auto info = m_context->serverInfo();
     if (!info)
-        throw Error(Code::captureSetupFailure, m_context->errorString());
+        throw SystemError(SystemCode::captureSetupFailure, m_context->errorString());
     QString monitor;
     if (const auto sinks = m_context->sinks()) {
         for (const PulseSink &sink : *sinks) {
@@ -80,7 +80,8 @@ QString SystemAudioRecorder::defaultMonitor()
         }
     }
     if (monitor.isEmpty())
-        throw Error(Code::captureSetupFailure, QStringLiteral("the server has no default output to capture"));
+        throw SystemError(SystemCode::captureSetupFailure,
+                          QStringLiteral("the server has no default output to capture"));
     m_lastDefaultSink = info->defaultSinkName;
     return monitor;
 }
@@ -144,13 +145,13 @@ QCoro::Task<void> SystemAudioRecorder::startAt(AudioCaptureSource source, QElaps
     assertOwnerThread("SystemAudioRecorder::start");
     if (source != AudioCaptureSource::systemAudio) {
         m_log.error(u"start called with unsupported source: %1", pub(rawValue(source)));
-        throw Error(Code::unsupportedSource, source);
+        throw SystemError(SystemCode::unsupportedSource, source);
     }
     // A start that is still setting up counts as running: a second start
     // would leak a stream and a writer.
     if (isRunning() || m_starting) {
         m_log.error(u"start called while already running");
-        throw Error(Code::alreadyRunning);
+        throw SystemError(SystemCode::alreadyRunning);
     }
     m_starting = true;
     m_userPaused = false;
@@ -169,7 +170,7 @@ QCoro::Task<void> SystemAudioRecorder::startAt(AudioCaptureSource source, QElaps
     } catch (const RecordingsFolderError &folderError) {
         m_starting = false;
         m_log.error(u"%1", pub(folderError.message()));
-        const Error error(Code::captureSetupFailure, folderError.message());
+        const SystemError error(SystemCode::captureSetupFailure, folderError.message());
         m_state.send(E::Failed{error.textForm()});
         throw error;
     }
@@ -177,7 +178,7 @@ QCoro::Task<void> SystemAudioRecorder::startAt(AudioCaptureSource source, QElaps
 
     try {
         m_output = std::make_shared<SystemAudioStreamOutput>(path);
-    } catch (const Error &error) {
+    } catch (const SystemError &error) {
         m_starting = false;
         m_output.reset();
         QFile::remove(path);
@@ -219,7 +220,7 @@ QCoro::Task<void> SystemAudioRecorder::startAt(AudioCaptureSource source, QElaps
     } else {
         try {
             monitor = defaultMonitor();
-        } catch (const Error &error) {
+        } catch (const SystemError &error) {
             streamError = error.detail();
         }
     }
@@ -247,7 +248,7 @@ QCoro::Task<void> SystemAudioRecorder::startAt(AudioCaptureSource source, QElaps
         m_state.send(E::Failed{message});
         co_await tearDownCapture(/*removeFile=*/true);
         m_starting = false;
-        throw Error(Code::captureSetupFailure, message);
+        throw SystemError(SystemCode::captureSetupFailure, message);
     }
     m_outputURL = QUrl::fromLocalFile(path);
     m_starting = false;
@@ -286,12 +287,12 @@ QCoro::Task<QUrl> SystemAudioRecorder::stop()
         auto waiting = startup->lock();
         (void)co_await std::move(waiting); // let go at once: only the start's end was awaited
         if (!self)
-            throw Error(Code::notRunning);
+            throw SystemError(SystemCode::notRunning);
     }
     if (!isRunning() || !m_outputURL) {
         m_log.error(u"stop called before start");
         m_state.send(E::Failed{QStringLiteral("SystemAudioRecorder.stop called before start")});
-        throw Error(Code::notRunning);
+        throw SystemError(SystemCode::notRunning);
     }
     const QUrl url = *m_outputURL;
     m_state.send(E::Stopping{});
@@ -309,7 +310,7 @@ QCoro::Task<QUrl> SystemAudioRecorder::stop()
         const QString message = QStringLiteral("Audio file could not be completed: ") + writerError;
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
-        throw Error(Code::captureSetupFailure, message);
+        throw SystemError(SystemCode::captureSetupFailure, message);
     }
     m_lastDuration = duration;
     m_log.info(u"System audio capture finished: %1", priv(url.fileName()));
@@ -327,7 +328,7 @@ QCoro::Task<void> SystemAudioRecorder::pauseAt(QElapsedTimer moment)
     assertOwnerThread("SystemAudioRecorder::pause");
     if (!isRunning()) {
         m_log.error(u"pause called before start");
-        throw Error(Code::notRunning);
+        throw SystemError(SystemCode::notRunning);
     }
     m_noAudioWatchdog.stop();
     m_routeRecovery.stop();
@@ -348,7 +349,7 @@ QCoro::Task<void> SystemAudioRecorder::resumeAt(QElapsedTimer moment)
     assertOwnerThread("SystemAudioRecorder::resume");
     if (!isRunning()) {
         m_log.error(u"resume called before start");
-        throw Error(Code::notRunning);
+        throw SystemError(SystemCode::notRunning);
     }
     m_userPaused = false;
     if (isCapturing()) {
@@ -363,7 +364,7 @@ QCoro::Task<void> SystemAudioRecorder::resumeAt(QElapsedTimer moment)
             const QString message = QStringLiteral("System audio capture (resume) failed: ") + tapError;
             m_log.error(u"%1", pub(message));
             m_state.send(E::Failed{message});
-            throw Error(Code::captureSetupFailure, message);
+            throw SystemError(SystemCode::captureSetupFailure, message);
         }
         m_output->startTimeline(moment);
         m_log.info(u"System audio capture resumed");
@@ -377,7 +378,7 @@ QCoro::Task<void> SystemAudioRecorder::resumeAt(QElapsedTimer moment)
     std::optional<QString> monitor;
     try {
         monitor = defaultMonitor();
-    } catch (const Error &error) {
+    } catch (const SystemError &error) {
         streamError = error.detail();
     }
     if (monitor) {
@@ -404,7 +405,7 @@ QCoro::Task<void> SystemAudioRecorder::resumeAt(QElapsedTimer moment)
         const QString message = QStringLiteral("System audio capture (resume) failed: ") + streamError;
         m_log.error(u"%1", pub(message));
         m_state.send(E::Failed{message});
-        throw Error(Code::captureSetupFailure, message);
+        throw SystemError(SystemCode::captureSetupFailure, message);
     }
     m_stream = std::move(stream);
     // The time line resumes from the moment asked for, however long the

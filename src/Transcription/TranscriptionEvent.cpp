@@ -1,5 +1,7 @@
 #include "Transcription/TranscriptionEvent.h"
 
+#include "Platform/Overloaded.h"
+
 #include <ostream>
 
 namespace Corvane {
@@ -18,14 +20,6 @@ QString describeSegments(const TranscriptionSegmentList &segments)
         parts << describeSegment(s);
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
-
-template<class... Ts>
-struct Overloaded : Ts...
-{
-    using Ts::operator()...;
-};
-template<class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 

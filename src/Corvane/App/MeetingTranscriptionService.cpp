@@ -1,6 +1,7 @@
 #include "Corvane/App/MeetingTranscriptionService.h"
 
 #include "Corvane/App/PendingRecordingRouter.h"
+#include "Corvane/App/RowIdText.h"
 
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/AppState/ActiveRecordingsCoordinator.h"
@@ -19,11 +20,6 @@
 namespace Corvane {
 
 namespace {
-
-QString rowText(const PersistentIdentifier &id)
-{
-    return QString::number(id.rowId);
-}
 
 // Reads the bus until the token is cancelled or the bus goes; the service
 // cancels the token before it goes itself.
@@ -136,7 +132,7 @@ bool MeetingTranscriptionService::resume(const Recording &recording)
     const auto sidecar = sidecarOf(recording);
     if (!sidecar) {
         m_log.error(u"Recording %1 waits for a transcript but names no two-track sidecar; left pending",
-                    pub(rowText(recording.persistentModelID())));
+                    pub(rowIdText(recording.persistentModelID())));
         return false;
     }
     return enqueue({recording.persistentModelID(), *sidecar, titleOf(recording), std::nullopt});
@@ -148,7 +144,7 @@ bool MeetingTranscriptionService::enqueue(Job job)
         return false;
     if (m_failed.contains(job.recordingID)) {
         m_log.info(u"Recording %1 failed to transcribe earlier in this launch; it waits for the next one",
-                   pub(rowText(job.recordingID)));
+                   pub(rowIdText(job.recordingID)));
         return false;
     }
     m_scheduled.insert(job.recordingID);
@@ -184,7 +180,7 @@ void MeetingTranscriptionService::runNext()
         m_queue.pop_front();
         const auto row = m_deps.modelContext.model<Recording>(job.recordingID);
         if (!row || row->deletedAt() || !row->transcriptionPending()) {
-            m_log.info(u"Recording %1 no longer waits for a transcript; skipped", pub(rowText(job.recordingID)));
+            m_log.info(u"Recording %1 no longer waits for a transcript; skipped", pub(rowIdText(job.recordingID)));
             m_scheduled.remove(job.recordingID);
             removeDescriptor(job.descriptorID);
             continue;
@@ -199,7 +195,7 @@ void MeetingTranscriptionService::runNext()
                                      m_deps.activeRecordings->updateTranscribingProgress(id, status.progress);
                              });
         }
-        m_log.info(u"Transcribing meeting recording %1", pub(rowText(job.recordingID)));
+        m_log.info(u"Transcribing meeting recording %1", pub(rowIdText(job.recordingID)));
 
         MixedRequest request;
         request.sidecarURL = job.sidecarURL;
@@ -225,11 +221,11 @@ QCoro::Task<void> MeetingTranscriptionService::transcribe(QPointer<MeetingTransc
     const auto row = self->m_deps.modelContext.model<Recording>(job.recordingID);
     const bool transcribed = !row || !row->transcriptionPending();
     if (transcribed)
-        self->m_log.info(u"Two-track recording transcribed: recording %1", pub(rowText(job.recordingID)));
+        self->m_log.info(u"Two-track recording transcribed: recording %1", pub(rowIdText(job.recordingID)));
     if (!transcribed) {
         self->m_failed.insert(job.recordingID);
         self->m_log.error(u"Meeting recording %1 was not transcribed (%2); it stays pending until the next launch",
-                          pub(rowText(job.recordingID)), pub(describe(pipeline->status())));
+                          pub(rowIdText(job.recordingID)), pub(describe(pipeline->status())));
     }
     self->m_scheduled.remove(job.recordingID);
     self->removeDescriptor(job.descriptorID);

@@ -1,5 +1,6 @@
 #include "Corvane/App/PendingRecordingTranscriber.h"
 
+#include "Corvane/App/RowIdText.h"
 #include "Corvane/Dictation/DictationEngineID.h"
 #include "Corvane/Pipeline/PipelineRequests.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
@@ -13,15 +14,6 @@
 #include <QFileInfo>
 
 namespace Corvane {
-
-namespace {
-
-QString rowText(const PersistentIdentifier &id)
-{
-    return QString::number(id.rowId);
-}
-
-} // namespace
 
 PendingRecordingTranscriber::PendingRecordingTranscriber(Dependencies dependencies, QObject *parent)
     : QObject(parent)
@@ -39,14 +31,14 @@ bool PendingRecordingTranscriber::enqueue(const std::shared_ptr<Recording> &reco
         return false;
     if (entry == Entry::dictation && !m_deps.defaults.value(PipelineSettings::dictationHistoryEnabled)) {
         // The history would not keep it; the take keeps its row and audio.
-        m_log.info(u"Recovered dictation %1 waits in the queue: the dictation history is off", pub(rowText(id)));
+        m_log.info(u"Recovered dictation %1 waits in the queue: the dictation history is off", pub(rowIdText(id)));
         return false;
     }
     const auto bookmark = recording->audioFileURL();
     const auto url = bookmark ? RecordingBookmark::resolveBookmark(*bookmark, m_deps.recordingsDirectory)
                               : std::nullopt;
     if (!url || !QFileInfo::exists(url->toLocalFile())) {
-        m_log.error(u"Pending recording %1 names no audio file on disk; it cannot be transcribed", pub(rowText(id)));
+        m_log.error(u"Pending recording %1 names no audio file on disk; it cannot be transcribed", pub(rowIdText(id)));
         return false;
     }
     m_scheduled.insert(id);
@@ -63,7 +55,7 @@ void PendingRecordingTranscriber::runNext()
         m_queue.pop_front();
         auto row = m_deps.modelContext.model<Recording>(job.recordingID);
         if (!row || row->deletedAt() || !row->transcriptionPending()) {
-            m_log.info(u"Recording %1 no longer waits for a transcript; skipped", pub(rowText(job.recordingID)));
+            m_log.info(u"Recording %1 no longer waits for a transcript; skipped", pub(rowIdText(job.recordingID)));
             m_scheduled.remove(job.recordingID);
             continue;
         }
@@ -101,10 +93,10 @@ QCoro::Task<void> PendingRecordingTranscriber::transcribeDictation(std::shared_p
         co_return;
     if (!choice.engine) {
         m_log.notice(u"No dictation engine can be used; recovered dictation %1 waits for the next launch",
-                     pub(rowText(job.recordingID)));
+                     pub(rowIdText(job.recordingID)));
         co_return;
     }
-    m_log.info(u"Transcribing recovered dictation %1", pub(rowText(job.recordingID)));
+    m_log.info(u"Transcribing recovered dictation %1", pub(rowIdText(job.recordingID)));
     std::unique_ptr<DictationTranscriptionRunner> pipeline = m_deps.makeDictationPipeline();
     DictationRequest request;
     request.audioURL = job.audioURL;
@@ -121,7 +113,7 @@ QCoro::Task<void> PendingRecordingTranscriber::transcribeDictation(std::shared_p
 
 QCoro::Task<void> PendingRecordingTranscriber::transcribeAppAudio(std::shared_ptr<Recording> recording, Job job)
 {
-    m_log.info(u"Transcribing recovered app audio %1", pub(rowText(job.recordingID)));
+    m_log.info(u"Transcribing recovered app audio %1", pub(rowIdText(job.recordingID)));
     std::unique_ptr<SystemAudioTranscriptionRunner> pipeline = m_deps.makeCapturePipeline();
     SystemAudioRequest request;
     request.audioURL = job.audioURL;
@@ -139,10 +131,10 @@ void PendingRecordingTranscriber::finish(const Job &job)
     const bool transcribed = !row || !row->transcriptionPending();
     const QString kind = job.entry == Entry::dictation ? QStringLiteral("dictation") : QStringLiteral("app audio");
     if (transcribed)
-        m_log.info(u"Recovered %1 transcribed: recording %2", pub(kind), pub(rowText(job.recordingID)));
+        m_log.info(u"Recovered %1 transcribed: recording %2", pub(kind), pub(rowIdText(job.recordingID)));
     else
         m_log.error(u"Recovered %1 not transcribed: recording %2 stays pending until the next launch", pub(kind),
-                    pub(rowText(job.recordingID)));
+                    pub(rowIdText(job.recordingID)));
     m_scheduled.remove(job.recordingID);
     m_running = false;
     Q_EMIT transcriptionFinished(job.recordingID, transcribed);

@@ -1,6 +1,7 @@
 #include "Corvane/Automation/AutomationBus.h"
 
 #include "Corvane/Automation/AutomationErrorTable.h"
+#include "Corvane/Automation/AutomationLog.h"
 #include "Corvane/Automation/AutomationOperations.h"
 #include "Platform/DBus/BusCallLimit.h"
 #include "Platform/DBus/BusReceiveLimit.h"
@@ -15,12 +16,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger instance = Logger::make(QStringLiteral("Automation"));
-    return instance;
-}
 
 using Code = AutomationErrorCode;
 
@@ -77,7 +72,7 @@ QCoro::Task<void> sendWhenDone(QDBusConnection connection, QDBusMessage request,
         reply = request.createErrorReply(errorName(Code::pipelineFailed), errorDescription(error));
     }
     if (reply.type() == QDBusMessage::ErrorMessage)
-        log().error(u"Automation request %1 failed: %2", pub(request.member()), reply.errorMessage());
+        automationLog().error(u"Automation request %1 failed: %2", pub(request.member()), reply.errorMessage());
     connection.send(reply);
 }
 
@@ -143,7 +138,7 @@ bool AutomationBus::refuseOversized()
     const QString refusal = BusCallLimit::refusal(message());
     if (refusal.isEmpty())
         return false;
-    log().error(u"Automation request %1 refused: %2", pub(message().member()), pub(refusal));
+    automationLog().error(u"Automation request %1 refused: %2", pub(message().member()), pub(refusal));
     sendErrorReply(errorName(Code::invalidParameter), refusal);
     return true;
 }

@@ -28,7 +28,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &appLog()
 {
     static const Logger instance = Logger::make(QStringLiteral("App"));
     return instance;
@@ -72,7 +72,7 @@ QCoro::Task<void> followLink(QUrl url, std::shared_ptr<AutomationOperations> ope
         auto handling = UrlSchemeRouter::handle(url, operations, std::move(ask));
         co_await std::move(handling);
     } catch (const std::exception &error) {
-        log().error(u"URLSchemeRouter rejected %1: %2", url.toString(), pub(errorDescription(error)));
+        appLog().error(u"URLSchemeRouter rejected %1: %2", url.toString(), pub(errorDescription(error)));
     }
 }
 
@@ -82,15 +82,15 @@ void runDesktopAction(AutomationOperations &operations, const QString &name, con
     try {
         if (name == QLatin1String(DesktopActions::openLastTranscript)) {
             if (const auto shown = operations.openLastTranscript())
-                log().info(u"Desktop action %1: showing transcript %2", pub(name), pub(uuidText(shown->id)));
+                appLog().info(u"Desktop action %1: showing transcript %2", pub(name), pub(uuidText(shown->id)));
             else
-                log().info(u"Desktop action %1: the library has no transcripts", pub(name));
+                appLog().info(u"Desktop action %1: the library has no transcripts", pub(name));
         } else if (name == QLatin1String(DesktopActions::newVoiceMemo)) {
             operations.newVoiceMemo(parameter.isEmpty() ? QString() : parameter.constFirst().toString());
-            log().info(u"Desktop action %1: Home is ready for a voice memo", pub(name));
+            appLog().info(u"Desktop action %1: Home is ready for a voice memo", pub(name));
         }
     } catch (const std::exception &error) {
-        log().error(u"Desktop action %1 failed: %2", pub(name), pub(errorDescription(error)));
+        appLog().error(u"Desktop action %1 failed: %2", pub(name), pub(errorDescription(error)));
     }
 }
 
@@ -112,7 +112,7 @@ bool AutomationHost::registerOnSessionBus()
         return false;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!m_shellSearch->registerOn(bus) || !m_launcherSearch->registerOn(bus))
-        log().error(u"The desktop's search cannot reach the library: its bus objects are taken");
+        appLog().error(u"The desktop's search cannot reach the library: its bus objects are taken");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Corvane/Automation/AutomationOperations.h"
 
 #include "Corvane/Automation/AutomationError.h"
+#include "Corvane/Automation/AutomationLog.h"
 #include "Corvane/Pipeline/Hooks/MarkdownAutoExportHook.h"
 #include "Corvane/Pipeline/PipelineSettings.h"
 #include "Corvane/AppState/AppCoordinator.h"
@@ -30,12 +31,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger instance = Logger::make(QStringLiteral("Automation"));
-    return instance;
-}
 
 using Code = AutomationErrorCode;
 
@@ -143,7 +138,7 @@ QCoro::Task<QString> AutomationOperations::exportToVault(QUuid id)
     } catch (const std::exception &error) {
         throw automationError(Code::pipelineFailed, QStringLiteral("Vault export failed: ") + errorDescription(error));
     }
-    log().info(u"Exported transcript %1 to the vault", uuidText(id));
+    automationLog().info(u"Exported transcript %1 to the vault", uuidText(id));
     co_return path;
 }
 
@@ -181,7 +176,7 @@ QCoro::Task<QString> AutomationOperations::exportToFolder(QUuid id, QString fold
         auto writing = exporter->exportTo(record, reserved.path());
         co_await std::move(writing);
         reserved.keep();
-        log().info(u"Exported transcript %1 to a folder", uuidText(id));
+        automationLog().info(u"Exported transcript %1 to a folder", uuidText(id));
         co_return reserved.path();
     } catch (const std::exception &error) {
         throw automationError(Code::pipelineFailed, errorDescription(error));
@@ -302,7 +297,7 @@ QCoro::Task<TranscriptEntity> AutomationOperations::transcribeData(QString fileN
     } catch (const AutomationError &) {
         throw;
     } catch (const std::exception &error) {
-        log().error(u"Copying a handed-over file failed: %1", errorDescription(error));
+        automationLog().error(u"Copying a handed-over file failed: %1", errorDescription(error));
         throw automationError(Code::fileNotReadable, name);
     }
     // The copy exists only for this run: a run that made no transcript (an

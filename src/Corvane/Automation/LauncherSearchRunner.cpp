@@ -1,5 +1,6 @@
 #include "Corvane/Automation/LauncherSearchRunner.h"
 
+#include "Corvane/Automation/AutomationLog.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QDBusConnection>
@@ -11,12 +12,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("DesktopSearch"));
-    return logger;
-}
 
 // Shorter queries would match nearly everything while the user types.
 constexpr qsizetype shortestQuery = 2;
@@ -40,9 +35,9 @@ QCoro::Task<void> replyWithMatches(QDBusConnection connection, QDBusMessage call
                              {QStringLiteral("category"), QStringLiteral("Corvane transcripts")}}});
         }
     } catch (const std::exception &error) {
-        log().error(u"Search for the launcher failed: %1", pub(QString::fromUtf8(error.what())));
+        desktopSearchLog().error(u"Search for the launcher failed: %1", pub(QString::fromUtf8(error.what())));
     }
-    log().info(u"Launcher search found %1 transcript(s)", pub(matches.size()));
+    desktopSearchLog().info(u"Launcher search found %1 transcript(s)", pub(matches.size()));
     connection.send(call.createReply(QVariant::fromValue(matches)));
 }
 
@@ -121,7 +116,7 @@ QList<LauncherMatch> LauncherSearchRunner::Match(const QString &query)
 void LauncherSearchRunner::Run(const QString &matchId, const QString &)
 {
     if (!m_search || !m_search->open(matchId))
-        log().error(u"The launcher asked to open %1, which the library does not have", pub(matchId));
+        desktopSearchLog().error(u"The launcher asked to open %1, which the library does not have", pub(matchId));
 }
 
 } // namespace Corvane

@@ -1,5 +1,6 @@
 #include "Corvane/Automation/ShellSearchProvider.h"
 
+#include "Corvane/Automation/AutomationLog.h"
 #include "Platform/Logging/Logger.h"
 
 #include <QDBusConnection>
@@ -9,12 +10,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("DesktopSearch"));
-    return logger;
-}
 
 QCoro::Task<void> replyWithResults(QDBusConnection connection, QDBusMessage call,
                                    std::shared_ptr<DesktopSearch> search, QStringList terms,
@@ -30,9 +25,9 @@ QCoro::Task<void> replyWithResults(QDBusConnection connection, QDBusMessage call
         }
     } catch (const std::exception &error) {
         // The shell shows no error of ours: nothing found.
-        log().error(u"Search for the shell failed: %1", pub(QString::fromUtf8(error.what())));
+        desktopSearchLog().error(u"Search for the shell failed: %1", pub(QString::fromUtf8(error.what())));
     }
-    log().info(u"Shell search found %1 transcript(s)", pub(identifiers.size()));
+    desktopSearchLog().info(u"Shell search found %1 transcript(s)", pub(identifiers.size()));
     connection.send(call.createReply(identifiers));
 }
 
@@ -98,7 +93,7 @@ QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identi
 void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &, uint)
 {
     if (!m_search || !m_search->open(identifier))
-        log().error(u"The shell asked to open %1, which the library does not have", pub(identifier));
+        desktopSearchLog().error(u"The shell asked to open %1, which the library does not have", pub(identifier));
 }
 
 void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint)

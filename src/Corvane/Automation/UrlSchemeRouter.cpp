@@ -16,7 +16,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &urlSchemeLog()
 {
     static const Logger instance = Logger::make(QStringLiteral("URLScheme"));
     return instance;
@@ -51,16 +51,18 @@ QCoro::Task<void> askFirst(const UrlSchemeRouter::AskConsent &ask, LinkConsentRe
 {
     const bool transcribe = request.kind == LinkConsentRequest::Kind::transcribe;
     if (!ask) {
-        log().notice(u"A link asked to %1; links cannot start work without the user's consent, and nobody can be asked.",
-                     pub(transcribe ? QStringLiteral("transcribe a file") : QStringLiteral("export a transcript")));
+        urlSchemeLog().notice(
+            u"A link asked to %1; links cannot start work without the user's consent, and nobody can be asked.",
+            pub(transcribe ? QStringLiteral("transcribe a file") : QStringLiteral("export a transcript")));
         throw automationError(Code::refused, transcribe
                                                  ? QStringLiteral("Transcribing from a link needs your consent in the app.")
                                                  : QStringLiteral("Exporting from a link needs your consent in the app."));
     }
     auto asking = ask(std::move(request));
     if (!co_await std::move(asking)) {
-        log().notice(u"The user denied a link that asked to %1.",
-                     pub(transcribe ? QStringLiteral("transcribe a file") : QStringLiteral("export a transcript")));
+        urlSchemeLog().notice(
+            u"The user denied a link that asked to %1.",
+            pub(transcribe ? QStringLiteral("transcribe a file") : QStringLiteral("export a transcript")));
         throw automationError(Code::refused, QStringLiteral("You did not allow the link."));
     }
 }
@@ -180,7 +182,7 @@ QCoro::Task<QString> UrlSchemeRouter::respondWithSearchResults(QString query, QS
         auto searching = operations->searchHits(query);
         hits = co_await std::move(searching);
     } catch (const AutomationError &error) {
-        log().error(u"Search for a link failed: %1. Returning no hits.", pub(error.message()));
+        urlSchemeLog().error(u"Search for a link failed: %1. Returning no hits.", pub(error.message()));
     }
     QJsonArray entries;
     const EntityQueries lookup = operations->queries();

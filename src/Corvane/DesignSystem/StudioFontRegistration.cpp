@@ -12,7 +12,7 @@
 namespace Corvane::StudioFontRegistration {
 
 namespace {
-const Logger &log()
+const Logger &studioFontRegistrationLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("StudioFontRegistration"));
     return logger;
@@ -34,7 +34,8 @@ Result registerFonts(const QStringList &folders)
         }
     }
     if (folder.isEmpty()) {
-        log().error(u"No fonts folder found (looked in %1): the Plex faces fall back", pub(folders.join(u", ")));
+        studioFontRegistrationLog().error(u"No fonts folder found (looked in %1): the Plex faces fall back",
+                                          pub(folders.join(u", ")));
         return {};
     }
 
@@ -45,7 +46,7 @@ Result registerFonts(const QStringList &folders)
             files.append(file);
     }
     if (files.isEmpty()) {
-        log().error(u"No Plex .ttf files in %1: the Plex faces fall back", pub(folder));
+        studioFontRegistrationLog().error(u"No Plex .ttf files in %1: the Plex faces fall back", pub(folder));
         return {};
     }
 
@@ -55,10 +56,10 @@ Result registerFonts(const QStringList &folders)
         if (QFontDatabase::addApplicationFont(file.absoluteFilePath()) >= 0)
             ++result.registered;
         else
-            log().error(u"Registering the font %1 failed", pub(file.fileName()));
+            studioFontRegistrationLog().error(u"Registering the font %1 failed", pub(file.fileName()));
     }
-    log().info(u"StudioFontRegistration: registered %1 of %2 .ttf resources from %3", pub(result.registered),
-               pub(result.found), pub(folder));
+    studioFontRegistrationLog().info(u"StudioFontRegistration: registered %1 of %2 .ttf resources from %3",
+                                     pub(result.registered), pub(result.found), pub(folder));
     return result;
 }
 

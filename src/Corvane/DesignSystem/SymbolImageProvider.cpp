@@ -11,7 +11,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &symbolImageProviderLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("SymbolImageProvider"));
     return logger;
@@ -58,12 +58,12 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
     const QColor color(QLatin1Char('#') + parts.value(2));
     const std::optional<QString> path = SymbolTable::resourcePath(name, weightFrom(parts.value(1)));
     if (!path || !color.isValid()) {
-        log().error(u"No symbol for %1", pub(id));
+        symbolImageProviderLog().error(u"No symbol for %1", pub(id));
         return image;
     }
     QSvgRenderer renderer(*path);
     if (!renderer.isValid()) {
-        log().error(u"The symbol file %1 cannot be drawn", pub(*path));
+        symbolImageProviderLog().error(u"The symbol file %1 cannot be drawn", pub(*path));
         return image;
     }
     QPainter painter(&image);

@@ -16,7 +16,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &appRootLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("AppRoot"));
     return logger;
@@ -105,12 +105,12 @@ void AppRootViewModel::checkFirstLaunchModelPicker()
     if (!m_screens || !m_screens->navigator.canOpen(modelPickerRoute))
         return;
     if (m_defaults.value(ShellSettings::modelPickerSheetDismissed)) {
-        log().debug(u"First-launch model check: the picker was dismissed before");
+        appRootLog().debug(u"First-launch model check: the picker was dismissed before");
         return;
     }
     run([&store = m_screens->speechModels] { return store.installedModels(); },
         [this](const ModelStore::Rows &installed) {
-            log().info(u"First-launch model check: %1 installed model(s)", qint64(installed.size()));
+            appRootLog().info(u"First-launch model check: %1 installed model(s)", qint64(installed.size()));
             // The main interface may have gone while the store answered.
             const bool offer = installed.empty() && m_showsMainInterface;
             if (offer)
@@ -119,8 +119,8 @@ void AppRootViewModel::checkFirstLaunchModelPicker()
         },
         [this](const std::exception &error) {
             const auto *ours = dynamic_cast<const CorvaneError *>(&error);
-            log().error(u"Failed to read installedModels() for first-launch picker: %1",
-                        pub(ours ? ours->message() : QString::fromUtf8(error.what())));
+            appRootLog().error(u"Failed to read installedModels() for first-launch picker: %1",
+                               pub(ours ? ours->message() : QString::fromUtf8(error.what())));
             Q_EMIT firstLaunchModelCheckFinished(false);
         });
 }

@@ -6,7 +6,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &urlSchemeLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("URLScheme"));
     return logger;
@@ -52,7 +52,7 @@ QCoro::Task<bool> LinkConsentViewModel::ask(LinkConsentRequest request)
 {
     AsyncChannel<bool> answer;
     m_pending.push_back(Pending{std::move(request), answer});
-    log().info(u"A link waits for the user's consent (%1 waiting)", pub(qint64(m_pending.size())));
+    urlSchemeLog().info(u"A link waits for the user's consent (%1 waiting)", pub(qint64(m_pending.size())));
     Q_EMIT questionChanged();
     auto next = answer.next();
     const std::optional<bool> allowed = co_await std::move(next);
@@ -65,7 +65,7 @@ void LinkConsentViewModel::answer(bool allowed)
         return;
     Pending answered = std::move(m_pending.front());
     m_pending.pop_front();
-    log().info(allowed ? u"The user allowed the link" : u"The user denied the link");
+    urlSchemeLog().info(allowed ? u"The user allowed the link" : u"The user denied the link");
     Q_EMIT questionChanged();
     answered.answer.send(allowed);
     answered.answer.finish();

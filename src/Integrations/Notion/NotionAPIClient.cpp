@@ -12,8 +12,6 @@ namespace Corvane {
 
 namespace {
 
-using namespace std::chrono;
-
 // Answers are read whole; the session caps their size.
 const JsonLimits kAnswerLimits{64 * 1024 * 1024, 128};
 
@@ -83,7 +81,7 @@ Json blocksJson(const QList<NotionBlock> &blocks)
 NotionAPIClient::Timing NotionAPIClient::Timing::real()
 {
     return Timing{[] { return Clock::now(); },
-                  [](milliseconds duration) -> QCoro::Task<void> { co_await QCoro::sleepFor(duration); }};
+                  [](std::chrono::milliseconds duration) -> QCoro::Task<void> { co_await QCoro::sleepFor(duration); }};
 }
 
 NotionAPIClient::NotionAPIClient(HttpSession &session, QUrl baseURL, QString notionVersion, Timing timing)
@@ -131,7 +129,7 @@ QCoro::Task<void> NotionAPIClient::waitForBudget()
         slot = std::max(now, m_slots[m_slots.size() - size_t(budgetSize)] + budgetWindow);
     m_slots.push_back(slot);
     if (slot > now) {
-        auto sleeping = m_timing.sleep(duration_cast<milliseconds>(slot - now));
+        auto sleeping = m_timing.sleep(std::chrono::duration_cast<std::chrono::milliseconds>(slot - now));
         co_await std::move(sleeping);
     }
 }
@@ -164,7 +162,7 @@ QCoro::Task<QByteArray> NotionAPIClient::send(HttpRequest request)
                 throw NotionAPIError::rateLimited(delay);
             m_logger.notice(u"Notion 429 \u2014 retry %1/%2 after %3s", attempt, max429Retries, delay);
             if (delay > 0) {
-                auto sleeping = m_timing.sleep(seconds(delay));
+                auto sleeping = m_timing.sleep(std::chrono::seconds(delay));
                 co_await std::move(sleeping);
             }
             fallbackDelay = std::min(fallbackDelay * 2, 30.0);

@@ -26,7 +26,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &embeddingServiceLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("EmbeddingService"));
     return logger;
@@ -72,8 +72,9 @@ bool EmbeddingService::hasRow(const QUuid &segmentID, const QString &version)
         existing.fetchLimit = 1;
         return !m_context.fetch(existing).empty();
     } catch (const StoreError &error) {
-        log().error(u"indexSegments idempotency check failed for segment %1: %2. Proceeding with embed.",
-                    pub(uuidText(segmentID)), pub(error.message()));
+        embeddingServiceLog().error(
+            u"indexSegments idempotency check failed for segment %1: %2. Proceeding with embed.",
+            pub(uuidText(segmentID)), pub(error.message()));
         return false;
     }
 }
@@ -205,8 +206,8 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
     for (const auto &item : batch) {
         const QUuid segmentID = item.segment->id();
         if (item.embedded.failure) {
-            log().error(u"indexSegments embed failed for segment %1: %2", pub(uuidText(segmentID)),
-                        pub(*item.embedded.failure));
+            embeddingServiceLog().error(u"indexSegments embed failed for segment %1: %2", pub(uuidText(segmentID)),
+                                        pub(*item.embedded.failure));
             continue;
         }
         if (item.segment->isDeleted() || storedMeanwhile.contains(segmentID))
@@ -221,7 +222,8 @@ QCoro::Task<void> EmbeddingService::indexSegments(std::vector<std::shared_ptr<Se
     try {
         m_context.saveOrRollBack();
     } catch (const StoreError &error) {
-        log().error(u"indexSegments save failed: %1. The batch's rows were discarded.", pub(error.message()));
+        embeddingServiceLog().error(u"indexSegments save failed: %1. The batch's rows were discarded.",
+                                    pub(error.message()));
         throw;
     }
 }
@@ -260,7 +262,7 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
         m_vectors->refresh(database, version, dimensions);
         scores = m_vectors->matrix().scores(queryVector);
     } catch (const SqliteError &error) {
-        log().error(u"query() embedding fetch failed: %1. Returning no hits.", pub(error.message()));
+        embeddingServiceLog().error(u"query() embedding fetch failed: %1. Returning no hits.", pub(error.message()));
         co_return std::vector<SearchHit>{};
     }
     const EmbeddingMatrix &matrix = m_vectors->matrix();
@@ -296,8 +298,8 @@ QCoro::Task<std::vector<SearchHit>> EmbeddingService::query(QString text, int li
             if (const auto hit = hitForSegment(found.empty() ? nullptr : found.front(), scores[row]))
                 hits.push_back(*hit);
         } catch (const CorvaneError &error) {
-            log().error(u"query() per-hit Segment fetch failed for %1: %2. Hit skipped.", pub(uuidText(segmentID)),
-                        pub(error.message()));
+            embeddingServiceLog().error(u"query() per-hit Segment fetch failed for %1: %2. Hit skipped.",
+                                        pub(uuidText(segmentID)), pub(error.message()));
         }
     }
     co_return hits;
@@ -311,7 +313,7 @@ qint64 EmbeddingService::indexedCount()
             {m_provider->modelVersion()});
         return rows.empty() ? 0 : std::get<qint64>(rows.front().front());
     } catch (const SqliteError &error) {
-        log().error(u"indexedCount() fetch failed: %1. Returning 0.", pub(error.message()));
+        embeddingServiceLog().error(u"indexedCount() fetch failed: %1. Returning 0.", pub(error.message()));
         return 0;
     }
 }
@@ -321,7 +323,7 @@ qint64 EmbeddingService::totalSegmentCount()
     try {
         return m_context.fetchCount(FetchDescriptor<Segment>{});
     } catch (const StoreError &error) {
-        log().error(u"totalSegmentCount() fetch failed: %1. Returning 0.", pub(error.message()));
+        embeddingServiceLog().error(u"totalSegmentCount() fetch failed: %1. Returning 0.", pub(error.message()));
         return 0;
     }
 }
@@ -331,8 +333,9 @@ std::vector<std::shared_ptr<Segment>> EmbeddingService::allSegments()
     try {
         return m_context.fetch(FetchDescriptor<Segment>{});
     } catch (const StoreError &error) {
-        log().error(u"allSegments() fetch failed: %1. Returning empty list — Reindex-All will be a no-op.",
-                    pub(error.message()));
+        embeddingServiceLog().error(
+            u"allSegments() fetch failed: %1. Returning empty list — Reindex-All will be a no-op.",
+            pub(error.message()));
         return {};
     }
 }
@@ -342,8 +345,9 @@ std::vector<PersistentIdentifier> EmbeddingService::allSegmentIdentifiers()
     try {
         return m_context.fetchIdentifiers(FetchDescriptor<Segment>{});
     } catch (const StoreError &error) {
-        log().error(u"allSegments() fetch failed: %1. Returning empty list — Reindex-All will be a no-op.",
-                    pub(error.message()));
+        embeddingServiceLog().error(
+            u"allSegments() fetch failed: %1. Returning empty list — Reindex-All will be a no-op.",
+            pub(error.message()));
         return {};
     }
 }
@@ -353,7 +357,7 @@ std::shared_ptr<Segment> EmbeddingService::segment(const PersistentIdentifier &i
     try {
         return m_context.model<Segment>(id);
     } catch (const StoreError &error) {
-        log().error(u"Segment %1 could not be read: %2", id.rowId, pub(error.message()));
+        embeddingServiceLog().error(u"Segment %1 could not be read: %2", id.rowId, pub(error.message()));
         return nullptr;
     }
 }

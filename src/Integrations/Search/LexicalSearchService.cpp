@@ -16,7 +16,7 @@
 namespace Corvane {
 
 namespace {
-const Logger &log()
+const Logger &lexicalSearchServiceLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("LexicalSearchService"));
     return logger;
@@ -43,8 +43,9 @@ std::vector<qint64> LexicalSearchService::transcriptsContaining(const QString &q
         owners = foldedIndex(context).ownersContaining(trimmed);
     } catch (const std::exception &error) {
         const auto *known = dynamic_cast<const CorvaneError *>(&error);
-        log().error(u"transcriptsContaining() failed for query length %1: %2. Returning none.", trimmed.size(),
-                    pub(known ? known->message() : QString::fromUtf8(error.what())));
+        lexicalSearchServiceLog().error(u"transcriptsContaining() failed for query length %1: %2. Returning none.",
+                                        trimmed.size(),
+                                        pub(known ? known->message() : QString::fromUtf8(error.what())));
         return {};
     }
     token.throwIfCancelled();
@@ -71,8 +72,9 @@ std::vector<SearchHit> LexicalSearchService::search(const QString &query, ModelC
         }
     } catch (const std::exception &error) {
         const auto *known = dynamic_cast<const CorvaneError *>(&error);
-        log().error(u"search() fetch failed for query length %1: %2. Returning no hits.", trimmed.size(),
-                    pub(known ? known->message() : QString::fromUtf8(error.what())));
+        lexicalSearchServiceLog().error(u"search() fetch failed for query length %1: %2. Returning no hits.",
+                                        trimmed.size(),
+                                        pub(known ? known->message() : QString::fromUtf8(error.what())));
         return {};
     }
     token.throwIfCancelled();

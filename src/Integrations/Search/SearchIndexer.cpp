@@ -18,7 +18,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &spotlightIndexerLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("SpotlightIndexer"));
     return logger;
@@ -214,14 +214,14 @@ int SearchIndexer::indexQueue(bool refill)
         const int written = indexPending(database);
         database.execute(QStringLiteral("COMMIT"));
         if (written > 0)
-            log().info(u"Search index caught up: %1 transcripts indexed.", written);
+            spotlightIndexerLog().info(u"Search index caught up: %1 transcripts indexed.", written);
         return written;
     } catch (const std::exception &error) {
         try {
             database.execute(QStringLiteral("ROLLBACK"));
         } catch (const SqliteError &) {
         }
-        log().error(u"Search index catch-up failed: %1", pub(failureText(error)));
+        spotlightIndexerLog().error(u"Search index catch-up failed: %1", pub(failureText(error)));
         return 0;
     }
 }
@@ -263,10 +263,10 @@ QCoro::Task<int> SearchIndexer::catchUpInBackground()
     }
     m_inBackground = false;
     if (failure) {
-        log().error(u"Search index catch-up failed: %1", pub(*failure));
+        spotlightIndexerLog().error(u"Search index catch-up failed: %1", pub(*failure));
     } else {
         if (written > 0)
-            log().info(u"Search index caught up in the background: %1 transcripts indexed.", written);
+            spotlightIndexerLog().info(u"Search index caught up in the background: %1 transcripts indexed.", written);
         // What was saved after the last batch looked: a few rows at most.
         written += indexQueue(false);
     }
@@ -291,7 +291,7 @@ std::vector<FullTextMatch> SearchIndexer::searchTranscripts(const QString &query
     try {
         return fullTextIndex(m_container.database()).search(query, limit);
     } catch (const SqliteError &error) {
-        log().error(u"Full-text search failed: %1", pub(error.message()));
+        spotlightIndexerLog().error(u"Full-text search failed: %1", pub(error.message()));
         return {};
     }
 }
@@ -301,7 +301,7 @@ qint64 SearchIndexer::indexedTranscriptCount()
     try {
         return fullTextIndex(m_container.database()).count();
     } catch (const SqliteError &error) {
-        log().error(u"Full-text count failed: %1", pub(error.message()));
+        spotlightIndexerLog().error(u"Full-text count failed: %1", pub(error.message()));
         return 0;
     }
 }

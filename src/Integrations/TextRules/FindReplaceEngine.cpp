@@ -10,7 +10,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &findReplaceEngineLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("FindReplaceEngine"));
     return logger;
@@ -29,7 +29,8 @@ StepResult patternStep(const QString &expression, const FindReplaceRule &rule, c
     try {
         pattern.emplace(expression, RegexPattern::Options{.caseInsensitive = !rule.caseSensitive()});
     } catch (const RegexPatternError &error) {
-        log().error(u"Skipping regex rule — compile failed: %1 — %2", pub(expression), pub(error.message()));
+        findReplaceEngineLog().error(u"Skipping regex rule — compile failed: %1 — %2", pub(expression),
+                                     pub(error.message()));
         return {text, 0};
     }
     try {
@@ -38,7 +39,8 @@ StepResult patternStep(const QString &expression, const FindReplaceRule &rule, c
             return {text, 0};
         return {pattern->replaceAll(text, rule.replacement()), count};
     } catch (const RegexPatternError &error) {
-        log().error(u"Skipping regex rule — replace failed: %1 — %2", pub(expression), pub(error.message()));
+        findReplaceEngineLog().error(u"Skipping regex rule — replace failed: %1 — %2", pub(expression),
+                                     pub(error.message()));
         return {text, 0};
     }
 }
@@ -65,7 +67,7 @@ StepResult literalStep(const FindReplaceRule &rule, const QString &text)
         result += QStringView(composed).mid(from);
         return {result, qint64(matches.size())};
     } catch (const RegexPatternError &error) {
-        log().error(u"Skipping literal rule: %1 — %2", pub(rule.pattern()), pub(error.message()));
+        findReplaceEngineLog().error(u"Skipping literal rule: %1 — %2", pub(rule.pattern()), pub(error.message()));
         return {text, 0};
     }
 }

@@ -19,7 +19,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &findReplaceLibraryRewriteLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("FindReplaceLibraryRewrite"));
     return logger;
@@ -129,7 +129,8 @@ FindReplaceLibraryRewrite::UndoResult FindReplaceLibraryRewrite::undo(ModelConte
                 ++result.restored;
             } else {
                 ++result.keptEdited;
-                log().info(u"Undo keeps segment %1: edited since the run", pub(uuidText(segment->id())));
+                findReplaceLibraryRewriteLog().info(u"Undo keeps segment %1: edited since the run",
+                                                    pub(uuidText(segment->id())));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "Integrations/TextRules/IgnoredRuleEngine.h"
 
+#include "Integrations/TextRules/IgnoredRuleLog.h"
 #include "Models/IgnoredRule.h"
 #include "Models/Segment.h"
 #include "Platform/Logging/Logger.h"
@@ -8,12 +9,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("IgnoredRuleEngine"));
-    return logger;
-}
 
 // One applicable rule, compiled once per call.
 struct PreparedRule
@@ -48,7 +43,8 @@ std::vector<PreparedRule> prepare(const std::vector<std::shared_ptr<IgnoredRule>
                 entry.pattern.emplace(wholeWordExpression(rule->pattern()),
                                       RegexPattern::Options{.caseInsensitive = true});
         } catch (const RegexPatternError &error) {
-            log().error(u"IgnoredRule regex compile failed: %1 — %2", pub(rule->pattern()), pub(error.message()));
+            ignoredRuleEngineLog().error(u"IgnoredRule regex compile failed: %1 — %2", pub(rule->pattern()),
+                                         pub(error.message()));
         }
         prepared.push_back(std::move(entry));
     }
@@ -71,7 +67,8 @@ const PreparedRule *firstMatch(const std::vector<PreparedRule> &rules, const QSt
             if (rule.pattern->containsMatch(rule.literal ? *composed : text))
                 return &rule;
         } catch (const RegexPatternError &error) {
-            log().error(u"IgnoredRule match failed: %1 — %2", pub(rule.pattern->pattern()), pub(error.message()));
+            ignoredRuleEngineLog().error(u"IgnoredRule match failed: %1 — %2", pub(rule.pattern->pattern()),
+                                         pub(error.message()));
         }
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #include "Integrations/TextRules/IgnoredRuleSeed.h"
 
+#include "Integrations/TextRules/IgnoredRuleLog.h"
 #include "Platform/CorvaneError.h"
 
 #include "Integrations/TextRules/TextRulesSettings.h"
@@ -11,12 +12,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("IgnoredRuleEngine"));
-    return logger;
-}
 
 // A seeded filler row nobody has edited since older versions stored it.
 FetchDescriptor<IgnoredRule> seededRows()
@@ -52,14 +47,14 @@ IgnoredRuleSeed::IgnoredRuleSeed(UserDefaults &defaults)
 void IgnoredRuleSeed::seedIfNeeded(ModelContext &context) const
 {
     if (m_defaults.value(TextRulesSettings::ignoredRuleSeedCompleted)) {
-        log().debug(u"IgnoredRule seed skipped: the defaults were seeded before.");
+        ignoredRuleEngineLog().debug(u"IgnoredRule seed skipped: the defaults were seeded before.");
         return;
     }
     std::vector<std::shared_ptr<IgnoredRule>> inserted;
     try {
         const qint64 seeded = context.fetchCount(seededRows());
         if (seeded > 0) {
-            log().debug(u"IgnoredRule seed skipped: %1 seeded row(s) already present.", pub(seeded));
+            ignoredRuleEngineLog().debug(u"IgnoredRule seed skipped: %1 seeded row(s) already present.", pub(seeded));
         } else {
             for (const DefaultRule &rule : defaultRules()) {
                 auto row = IgnoredRule::make(QUuid::createUuid(), rule.pattern, false, std::nullopt, true, true,
@@ -68,10 +63,10 @@ void IgnoredRuleSeed::seedIfNeeded(ModelContext &context) const
                 inserted.push_back(std::move(row));
             }
             context.save();
-            log().info(u"IgnoredRule seed inserted %1 default rules.", pub(qint64(inserted.size())));
+            ignoredRuleEngineLog().info(u"IgnoredRule seed inserted %1 default rules.", pub(qint64(inserted.size())));
         }
     } catch (const std::exception &error) {
-        log().error(u"IgnoredRule seed failed: %1", pub(errorDescription(error)));
+        ignoredRuleEngineLog().error(u"IgnoredRule seed failed: %1", pub(errorDescription(error)));
         // Unsaved rows must not ride along with somebody else's later save.
         for (const auto &row : inserted)
             context.deleteModel(row);
@@ -90,23 +85,23 @@ void IgnoredRuleSeed::migrateFillerRules(ModelContext &context) const
                 selected.push_back(rule);
         }
     } catch (const std::exception &error) {
-        log().error(u"IgnoredRule um/uh migration failed: %1", pub(errorDescription(error)));
+        ignoredRuleEngineLog().error(u"IgnoredRule um/uh migration failed: %1", pub(errorDescription(error)));
         return;
     }
     if (selected.empty()) {
-        log().debug(u"IgnoredRule um/uh migration: no untouched rows to update.");
+        ignoredRuleEngineLog().debug(u"IgnoredRule um/uh migration: no untouched rows to update.");
         return;
     }
     for (const auto &rule : selected) {
         rule->setActive(true);
         rule->setSource(RecordingSource::dictation);
-        log().info(u"IgnoredRule um/uh migration: updated seeded %1 → active=true, source=.dictation.",
-                   pub(rule->pattern()));
+        ignoredRuleEngineLog().info(u"IgnoredRule um/uh migration: updated seeded %1 → active=true, source=.dictation.",
+                                    pub(rule->pattern()));
     }
     try {
         context.save();
     } catch (const std::exception &error) {
-        log().error(u"IgnoredRule um/uh migration failed: %1", pub(errorDescription(error)));
+        ignoredRuleEngineLog().error(u"IgnoredRule um/uh migration failed: %1", pub(errorDescription(error)));
         // Back to the stored values, so a later save writes nothing unasked.
         for (const auto &rule : selected) {
             rule->setActive(false);
@@ -114,7 +109,8 @@ void IgnoredRuleSeed::migrateFillerRules(ModelContext &context) const
         }
         return;
     }
-    log().info(u"IgnoredRule um/uh migration: updated %1 untouched seed row(s).", pub(qint64(selected.size())));
+    ignoredRuleEngineLog().info(u"IgnoredRule um/uh migration: updated %1 untouched seed row(s).",
+                                pub(qint64(selected.size())));
 }
 
 } // namespace Corvane

@@ -11,7 +11,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &cloudSTTKeychainMigrationLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("CloudSTTKeychainMigration"));
     return logger;
@@ -64,12 +64,13 @@ QCoro::Task<void> CloudSTTKeychainMigration::run(KeychainCredentialStore &store)
             failure = std::current_exception();
         }
         if (failure) {
-            log().error(u"Migration write failed for %1: %2. Will retry next launch.", pub(legacyKey),
-                        pub(describe(failure)));
+            cloudSTTKeychainMigrationLog().error(u"Migration write failed for %1: %2. Will retry next launch.",
+                                                 pub(legacyKey), pub(describe(failure)));
             continue;
         }
         m_defaults.reset(entry.legacyKey);
-        log().info(u"Migrated %1 → keychain %2", pub(legacyKey), pub(entry.credentialKey.rawValue));
+        cloudSTTKeychainMigrationLog().info(u"Migrated %1 → keychain %2", pub(legacyKey),
+                                            pub(entry.credentialKey.rawValue));
     }
 }
 

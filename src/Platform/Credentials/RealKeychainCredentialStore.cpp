@@ -14,7 +14,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &realKeychainCredentialStoreLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("RealKeychainCredentialStore"));
     return logger;
@@ -117,9 +117,11 @@ RealKeychainCredentialStore::~RealKeychainCredentialStore()
     if (m_executor->waitForDone(int(endGrace.count())))
         return;
     for (const QString &change : m_calls->open())
-        log().error(u"The keychain's %1 had not finished %2 ms into the store's end; it may not have happened",
-                    pub(change), pub(qint64(endGrace.count())));
-    log().notice(u"The store ends without waiting for its keychain calls still queued or running");
+        realKeychainCredentialStoreLog().error(
+            u"The keychain's %1 had not finished %2 ms into the store's end; it may not have happened", pub(change),
+            pub(qint64(endGrace.count())));
+    realKeychainCredentialStoreLog().notice(
+        u"The store ends without waiting for its keychain calls still queued or running");
     // Its thread finishes the calls (they hold the keychain) or is ended with
     // the process; the pool's own end would wait for them.
     static_cast<void>(m_executor.release());
@@ -138,8 +140,8 @@ QCoro::Task<void> RealKeychainCredentialStore::write(QString value, CredentialKe
     try {
         co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        log().error(u"Secret Service store failed for %1: error %2 (%3)", pub(account), error.code(),
-                    pub(error.message()));
+        realKeychainCredentialStoreLog().error(u"Secret Service store failed for %1: error %2 (%3)", pub(account),
+                                               error.code(), pub(error.message()));
         throw failure(error);
     }
 }
@@ -153,8 +155,8 @@ QCoro::Task<std::optional<QString>> RealKeychainCredentialStore::retrieve(Creden
     try {
         bytes = co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        log().error(u"Secret Service read failed for %1: error %2 (%3)", pub(account), error.code(),
-                    pub(error.message()));
+        realKeychainCredentialStoreLog().error(u"Secret Service read failed for %1: error %2 (%3)", pub(account),
+                                               error.code(), pub(error.message()));
         throw failure(error);
     }
     if (!bytes)
@@ -173,8 +175,8 @@ QCoro::Task<void> RealKeychainCredentialStore::remove(CredentialKey key)
     try {
         co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        log().error(u"Secret Service delete failed for %1: error %2 (%3)", pub(account), error.code(),
-                    pub(error.message()));
+        realKeychainCredentialStoreLog().error(u"Secret Service delete failed for %1: error %2 (%3)", pub(account),
+                                               error.code(), pub(error.message()));
         throw failure(error);
     }
 }
@@ -187,7 +189,8 @@ QCoro::Task<QList<CredentialKey>> RealKeychainCredentialStore::keys()
     try {
         accounts = co_await std::move(task);
     } catch (const SecretServiceError &error) {
-        log().error(u"Secret Service enumerate failed: error %1 (%2)", error.code(), pub(error.message()));
+        realKeychainCredentialStoreLog().error(u"Secret Service enumerate failed: error %1 (%2)", error.code(),
+                                               pub(error.message()));
         throw failure(error);
     }
     QList<CredentialKey> result;

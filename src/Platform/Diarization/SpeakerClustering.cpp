@@ -1,5 +1,7 @@
 #include "Platform/Diarization/SpeakerClustering.h"
 
+#include "Platform/Diarization/Median.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,13 +17,6 @@ double squaredDistance(const std::vector<double> &a, const std::vector<double> &
     for (std::size_t i = 0; i < a.size(); ++i)
         sum += (a[i] - b[i]) * (a[i] - b[i]);
     return sum;
-}
-
-double median(std::vector<double> values)
-{
-    const std::size_t mid = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(mid), values.end());
-    return values[mid];
 }
 
 struct Group

@@ -1,5 +1,7 @@
 #include "Platform/Diarization/SpeakerDiarizer.h"
 
+#include "Platform/Diarization/Median.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,15 +19,6 @@ constexpr std::size_t kFewestVoicedFrames = 10;
 double semitones(float hz)
 {
     return 12.0 * std::log2(double(hz) / 100.0);
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const std::size_t mid = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(mid), values.end());
-    return values[mid];
 }
 
 struct Window

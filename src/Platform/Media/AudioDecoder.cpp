@@ -27,10 +27,6 @@ struct CodecFreer
 {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
-struct PacketFreer
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
 struct FrameFreer
 {
     void operator()(AVFrame *f) const { av_frame_free(&f); }

@@ -34,10 +34,6 @@ struct OutputFreer
         avformat_free_context(c);
     }
 };
-struct PacketFreer
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
 
 int firstAudioStream(const AVFormatContext *format, const QString &path)
 {

@@ -23,11 +23,6 @@ namespace Corvane::EarlyEndProbe {
 
 namespace {
 
-struct PacketFreer
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-
 // An ADTS frame (AAC as a bare stream) names its own length in its header.
 // The stream's parser hands a frame that broke off on as a shorter packet and
 // drops the demuxer's mark that it came up short, so the header is the only

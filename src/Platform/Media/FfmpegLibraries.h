@@ -178,3 +178,16 @@ struct FfmpegLibraries
 #define swr_init (::Corvane::FfmpegLibraries::get().swr_init)
 #define swr_set_matrix (::Corvane::FfmpegLibraries::get().swr_set_matrix)
 #endif
+
+#ifndef CORVANE_FFMPEG_LOADER
+namespace Corvane {
+
+// Frees the packet that a std::unique_ptr owns: decoding, probing and
+// exporting read packets alike.
+struct PacketFreer
+{
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+
+} // namespace Corvane
+#endif

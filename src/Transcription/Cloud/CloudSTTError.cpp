@@ -1,18 +1,9 @@
 #include "Transcription/Cloud/CloudSTTError.h"
 
 #include "Platform/NetworkErrorKind.h"
+#include "Platform/Overloaded.h"
 
 namespace Corvane {
-
-namespace {
-template<class... Ts>
-struct Overloaded : Ts...
-{
-    using Ts::operator()...;
-};
-template<class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-} // namespace
 
 CloudSTTError::CloudSTTError(Case value)
     : CorvaneError(domainFor(value), kindFor(value), reasonFor(value))

@@ -9,7 +9,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &cloudSTTEngineSelectorLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("CloudSTTEngineSelector"));
     return logger;
@@ -28,18 +28,20 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> CloudSTTEngineSelector::select
         stored = co_await std::move(read);
     } catch (const std::exception &error) {
         if (provider == CloudSTTProvider::customServer)
-            log().error(u"Custom Server URL fetch failed: %1", pub(QString::fromUtf8(error.what())));
+            cloudSTTEngineSelectorLog().error(u"Custom Server URL fetch failed: %1",
+                                              pub(QString::fromUtf8(error.what())));
         else
-            log().error(u"Credential fetch failed for %1: %2", pub(name), pub(QString::fromUtf8(error.what())));
+            cloudSTTEngineSelectorLog().error(u"Credential fetch failed for %1: %2", pub(name),
+                                              pub(QString::fromUtf8(error.what())));
         co_return std::unique_ptr<TranscriptionEngine>();
     }
 
     if (provider != CloudSTTProvider::customServer) {
         if (!stored || stored->isEmpty()) {
-            log().info(u"No credential for %1 — selector returns no engine.", pub(name));
+            cloudSTTEngineSelectorLog().info(u"No credential for %1 — selector returns no engine.", pub(name));
             co_return std::unique_ptr<TranscriptionEngine>();
         }
-        log().info(u"Selecting CloudSTTEngine for %1.", pub(name));
+        cloudSTTEngineSelectorLog().info(u"Selecting CloudSTTEngine for %1.", pub(name));
         co_return std::make_unique<CloudSTTEngine>(makeAdapter(provider), credentialKey(provider),
                                                    std::move(credentialStore), std::move(session));
     }
@@ -48,10 +50,11 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> CloudSTTEngineSelector::select
     if (stored && !stored->isEmpty())
         adapter = CustomWhisperServerAdapter::fromBaseURLString(*stored);
     if (!adapter) {
-        log().info(u"No Custom Server URL configured — selector returns no engine.");
+        cloudSTTEngineSelectorLog().info(u"No Custom Server URL configured — selector returns no engine.");
         co_return std::unique_ptr<TranscriptionEngine>();
     }
-    log().info(u"Selecting CloudSTTEngine for custom-server (%1).", priv(adapter->endpointURL().toString()));
+    cloudSTTEngineSelectorLog().info(u"Selecting CloudSTTEngine for custom-server (%1).",
+                                     priv(adapter->endpointURL().toString()));
     co_return std::make_unique<CloudSTTEngine>(std::make_shared<const CustomWhisperServerAdapter>(std::move(*adapter)),
                                                CredentialKey::cloudSTTCustomServer, std::move(credentialStore),
                                                std::move(session));

@@ -15,7 +15,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &engineSelectorLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("EngineSelector"));
     return logger;
@@ -35,10 +35,10 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> EngineSelector::selectEngine(
     const bool demo = mode == EngineSelectionMode::demo;
     if (!isCapableHost) {
         if (demo) {
-            log().info(u"Selecting FakeTranscriptionEngine (host cannot run the on-device engine).");
+            engineSelectorLog().info(u"Selecting FakeTranscriptionEngine (host cannot run the on-device engine).");
             co_return demoEngine();
         }
-        log().error(u"No batch engine: this host cannot run the on-device engine.");
+        engineSelectorLog().error(u"No batch engine: this host cannot run the on-device engine.");
         throw EngineSelectorError::hostNotCapable();
     }
 
@@ -54,10 +54,10 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> EngineSelector::selectEngine(
     }
     if (found == models.end()) {
         if (demo) {
-            log().info(u"Selecting FakeTranscriptionEngine (no default model installed).");
+            engineSelectorLog().info(u"Selecting FakeTranscriptionEngine (no default model installed).");
             co_return demoEngine();
         }
-        log().error(u"No batch engine: no default model installed.");
+        engineSelectorLog().error(u"No batch engine: no default model installed.");
         throw EngineSelectorError::noModelInstalled();
     }
     const std::shared_ptr<InstalledModel> model = *found;
@@ -69,8 +69,8 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> EngineSelector::selectEngine(
     if (!validation.valid) {
         const QString subbundle = rawValue(validation.subbundle);
         const QString reason = rawValue(validation.reason);
-        log().error(u"Integrity preflight failed for variant %1: %2 (%3)", pub(model->variantID()), pub(subbundle),
-                    pub(reason));
+        engineSelectorLog().error(u"Integrity preflight failed for variant %1: %2 (%3)", pub(model->variantID()),
+                                  pub(subbundle), pub(reason));
         throw EngineSelectorError::modelBroken(model->variantID(), model->displayName(), subbundle, reason);
     }
 
@@ -78,10 +78,10 @@ QCoro::Task<std::unique_ptr<TranscriptionEngine>> EngineSelector::selectEngine(
     if (prewarmCoordinator)
         prewarmed = prewarmCoordinator->prewarmedKit(*folder);
     if (prewarmed)
-        log().info(u"Batch engine adopting prewarmed LocalWhisper for variant %1 — cold load skipped",
-                   pub(model->variantID()));
+        engineSelectorLog().info(u"Batch engine adopting prewarmed LocalWhisper for variant %1 — cold load skipped",
+                                 pub(model->variantID()));
 
-    log().info(u"Selecting LocalWhisperTranscriptionEngine for variant %1.", pub(model->variantID()));
+    engineSelectorLog().info(u"Selecting LocalWhisperTranscriptionEngine for variant %1.", pub(model->variantID()));
     co_return std::make_unique<LocalWhisperTranscriptionEngine>(*folder, model->variantID(), std::move(prewarmed));
 }
 

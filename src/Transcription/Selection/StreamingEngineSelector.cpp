@@ -17,7 +17,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &streamingEngineSelectorLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("StreamingEngineSelector"));
     return logger;
@@ -29,15 +29,16 @@ QCoro::Task<StreamingEngineSelection> StreamingEngineSelector::selectEngine(
     ModelStore &modelStore, WhisperPrewarmCoordinator *prewarmCoordinator, Host host, const UserDefaults &defaults,
     AudioSourceFactory makeAudioSource)
 {
-    log().info(u"[DIAG-models] StreamingEngineSelector.selectEngine isCapableHost=%1 chipFamily=%2",
-               pub(host.isCapableHost), pub(rawValue(host.chipFamily)));
+    streamingEngineSelectorLog().info(
+        u"[DIAG-models] StreamingEngineSelector.selectEngine isCapableHost=%1 chipFamily=%2", pub(host.isCapableHost),
+        pub(rawValue(host.chipFamily)));
     if (!host.isCapableHost) {
-        log().info(u"No streaming engine: this host cannot run the on-device engine.");
+        streamingEngineSelectorLog().info(u"No streaming engine: this host cannot run the on-device engine.");
         co_return StreamingEngineSelection::unsupportedHost();
     }
 
     const QString variant = LiveCaptionsSettings::resolvedStreamingVariant(host.chipFamily, defaults);
-    log().info(u"[DIAG-models] resolvedStreamingVariant=%1", pub(variant));
+    streamingEngineSelectorLog().info(u"[DIAG-models] resolvedStreamingVariant=%1", pub(variant));
 
     const ModelStore::Rows models = co_await modelStore.installedModels();
     QStringList installed;
@@ -45,12 +46,13 @@ QCoro::Task<StreamingEngineSelection> StreamingEngineSelector::selectEngine(
         if (model)
             installed.append(model->variantID());
     }
-    log().info(u"[DIAG-models] installed variants=[%1] looking for %2", pub(installed.join(u',')), pub(variant));
+    streamingEngineSelectorLog().info(u"[DIAG-models] installed variants=[%1] looking for %2",
+                                      pub(installed.join(u',')), pub(variant));
 
     const auto found = std::find_if(models.begin(), models.end(),
                                     [&](const auto &model) { return model && model->variantID() == variant; });
     if (found == models.end()) {
-        log().info(u"No streaming engine: streaming model %1 not installed.", pub(variant));
+        streamingEngineSelectorLog().info(u"No streaming engine: streaming model %1 not installed.", pub(variant));
         co_return StreamingEngineSelection::missingModel(variant);
     }
     const std::shared_ptr<InstalledModel> model = *found;
@@ -61,8 +63,8 @@ QCoro::Task<StreamingEngineSelection> StreamingEngineSelector::selectEngine(
         : ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, model->folderPath());
     if (!validation.valid) {
         // A broken install cannot stream; offering the download again repairs it.
-        log().error(u"No streaming engine: streaming model %1 failed its integrity check (%2).",
-                    pub(model->variantID()), pub(rawValue(validation.reason)));
+        streamingEngineSelectorLog().error(u"No streaming engine: streaming model %1 failed its integrity check (%2).",
+                                           pub(model->variantID()), pub(rawValue(validation.reason)));
         co_return StreamingEngineSelection::missingModel(variant);
     }
 
@@ -70,10 +72,12 @@ QCoro::Task<StreamingEngineSelection> StreamingEngineSelector::selectEngine(
     if (prewarmCoordinator)
         prewarmed = prewarmCoordinator->prewarmedKit(*folder);
     if (prewarmed)
-        log().info(u"[DIAG-stream] streaming engine adopting prewarmed LocalWhisper for variant %1 — cold load skipped",
-                   pub(model->variantID()));
+        streamingEngineSelectorLog().info(
+            u"[DIAG-stream] streaming engine adopting prewarmed LocalWhisper for variant %1 — cold load skipped",
+            pub(model->variantID()));
 
-    log().info(u"Selecting LocalWhisperStreamingEngine for variant %1.", pub(model->variantID()));
+    streamingEngineSelectorLog().info(u"Selecting LocalWhisperStreamingEngine for variant %1.",
+                                      pub(model->variantID()));
     auto engine = std::make_shared<LocalWhisperStreamingEngine>(*folder, model->variantID(), makeAudioSource(),
                                                                 std::move(prewarmed));
     co_return StreamingEngineSelection::real(std::move(engine), model->variantID());

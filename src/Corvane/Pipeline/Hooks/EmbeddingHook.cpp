@@ -12,7 +12,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &embeddingHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("EmbeddingHook"));
     return log;
@@ -29,7 +29,7 @@ EmbeddingHook::EmbeddingHook(std::shared_ptr<EmbeddingService> service, UserDefa
 QCoro::Task<void> EmbeddingHook::run(PostTranscribeContext context)
 {
     if (!m_defaults.value(PipelineSettings::embeddingAutoIndex)) {
-        hookLog().debug(u"Embedding hook skipped: ai.embedding.autoIndex toggle off.");
+        embeddingHookLog().debug(u"Embedding hook skipped: ai.embedding.autoIndex toggle off.");
         co_return;
     }
     const auto segments = context.transcript->segments();
@@ -41,11 +41,11 @@ QCoro::Task<void> EmbeddingHook::run(PostTranscribeContext context)
         failure = errorDescription(error);
     }
     if (failure) {
-        hookLog().error(u"Embedding hook failed (best-effort): %1", pub(*failure));
+        embeddingHookLog().error(u"Embedding hook failed (best-effort): %1", pub(*failure));
         co_return;
     }
-    hookLog().info(u"Embedding hook indexed %1 segment(s) for transcript %2.", pub(qsizetype(segments.size())),
-                   pub(uuidText(context.transcript->id())));
+    embeddingHookLog().info(u"Embedding hook indexed %1 segment(s) for transcript %2.", pub(qsizetype(segments.size())),
+                            pub(uuidText(context.transcript->id())));
 }
 
 } // namespace Corvane

@@ -14,7 +14,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &findReplaceHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("FindReplaceHook"));
     return log;
@@ -30,11 +30,12 @@ QCoro::Task<void> FindReplaceHook::run(PostTranscribeContext context)
         descriptor.predicate = FindReplaceRule::Keys::active == true;
         rules = context.modelContext->fetch(descriptor);
     } catch (const std::exception &error) {
-        hookLog().error(u"Find & Replace hook: fetch failed — %1", pub(errorDescription(error)));
+        findReplaceHookLog().error(u"Find & Replace hook: fetch failed — %1", pub(errorDescription(error)));
         co_return;
     }
     if (rules.empty()) {
-        hookLog().debug(u"Find & Replace hook: no applicable rules (active && scope includes new transcripts).");
+        findReplaceHookLog().debug(
+            u"Find & Replace hook: no applicable rules (active && scope includes new transcripts).");
         co_return;
     }
 
@@ -50,7 +51,8 @@ QCoro::Task<void> FindReplaceHook::run(PostTranscribeContext context)
     }
     const QString transcriptID = uuidText(context.transcript->id());
     if (applied.empty()) {
-        hookLog().debug(u"Find & Replace hook: rules applicable but no matches on transcript %1.", pub(transcriptID));
+        findReplaceHookLog().debug(u"Find & Replace hook: rules applicable but no matches on transcript %1.",
+                                   pub(transcriptID));
         co_return;
     }
     std::vector<FindReplaceApplication> log = context.transcript->findReplaceAuditLog().value_or(
@@ -60,11 +62,11 @@ QCoro::Task<void> FindReplaceHook::run(PostTranscribeContext context)
     try {
         context.modelContext->save();
     } catch (const std::exception &error) {
-        hookLog().error(u"Find & Replace hook: save failed — %1", pub(errorDescription(error)));
+        findReplaceHookLog().error(u"Find & Replace hook: save failed — %1", pub(errorDescription(error)));
         co_return;
     }
-    hookLog().info(u"Find & Replace hook applied %1 rule firing(s) to transcript %2.", pub(qsizetype(applied.size())),
-                   pub(transcriptID));
+    findReplaceHookLog().info(u"Find & Replace hook applied %1 rule firing(s) to transcript %2.",
+                              pub(qsizetype(applied.size())), pub(transcriptID));
 }
 
 } // namespace Corvane

@@ -14,7 +14,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &ignoredRulesHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("IgnoredRulesHook"));
     return log;
@@ -30,7 +30,7 @@ QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
         descriptor.predicate = IgnoredRule::Keys::active == true;
         rules = context.modelContext->fetch(descriptor);
     } catch (const std::exception &error) {
-        hookLog().error(u"Ignored rules hook: fetch failed — %1", pub(errorDescription(error)));
+        ignoredRulesHookLog().error(u"Ignored rules hook: fetch failed — %1", pub(errorDescription(error)));
         co_return;
     }
     if (rules.empty())
@@ -45,11 +45,11 @@ QCoro::Task<void> IgnoredRulesHook::run(PostTranscribeContext context)
     try {
         context.modelContext->save();
     } catch (const std::exception &error) {
-        hookLog().error(u"Ignored rules hook: save failed — %1", pub(errorDescription(error)));
+        ignoredRulesHookLog().error(u"Ignored rules hook: save failed — %1", pub(errorDescription(error)));
         co_return;
     }
-    hookLog().info(u"Ignored rules hook flagged %1 segment(s) of transcript %2.", pub(flagged),
-                   pub(uuidText(context.transcript->id())));
+    ignoredRulesHookLog().info(u"Ignored rules hook flagged %1 segment(s) of transcript %2.", pub(flagged),
+                               pub(uuidText(context.transcript->id())));
 }
 
 } // namespace Corvane

@@ -17,7 +17,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &markdownAutoExportHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("MarkdownAutoExportHook"));
     return log;
@@ -46,7 +46,7 @@ QCoro::Task<void> runCommands(std::shared_ptr<LocalAIIngestRunner> runner,
         auto running = runner->run(std::move(transcript), std::move(notePath), std::move(vaultRoot), token);
         co_await std::move(running);
     } catch (const std::exception &error) {
-        hookLog().error(u"Local AI commands failed: %1", pub(errorDescription(error)));
+        markdownAutoExportHookLog().error(u"Local AI commands failed: %1", pub(errorDescription(error)));
     }
 }
 
@@ -65,12 +65,12 @@ QString MarkdownAutoExportHook::untitledMarkerLabel()
 QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
 {
     if (!m_services.defaults.value(PipelineSettings::autoExportEnabled)) {
-        hookLog().debug(u"Auto-export skipped: toggle off or vault not configured.");
+        markdownAutoExportHookLog().debug(u"Auto-export skipped: toggle off or vault not configured.");
         co_return;
     }
     const auto *configured = std::get_if<FolderConfigured>(&m_services.vaultStore.recheckedStatus());
     if (!configured) {
-        hookLog().debug(u"Auto-export skipped: vault store nil or vaultStatus != .configured.");
+        markdownAutoExportHookLog().debug(u"Auto-export skipped: vault store nil or vaultStatus != .configured.");
         co_return;
     }
     const QString vaultRoot = configured->rootPath;
@@ -92,14 +92,14 @@ QCoro::Task<void> MarkdownAutoExportHook::run(PostTranscribeContext context)
                                                                 createSourcePage);
         notePath = co_await std::move(exporting);
     } catch (const std::exception &error) {
-        hookLog().error(u"Auto-export failed: %1", pub(errorDescription(error)));
+        markdownAutoExportHookLog().error(u"Auto-export failed: %1", pub(errorDescription(error)));
         if (m_services.errorAnalytics)
             m_services.errorAnalytics->record(
                 ErrorReport{ErrorDomain::export_, errorKindOf(error), 0, false, false, std::nullopt});
         co_return;
     }
 
-    hookLog().info(u"Auto-export wrote %1 (sourcePage=%2).", priv(*notePath), pub(createSourcePage));
+    markdownAutoExportHookLog().info(u"Auto-export wrote %1 (sourcePage=%2).", priv(*notePath), pub(createSourcePage));
     if (m_services.didExportTo)
         m_services.didExportTo(QUrl::fromLocalFile(*notePath));
     if (m_services.analytics)

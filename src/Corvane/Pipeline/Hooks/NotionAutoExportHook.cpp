@@ -17,7 +17,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &notionAutoExportHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("NotionAutoExportHook"));
     return log;
@@ -36,7 +36,7 @@ NotionAutoExportHook::NotionAutoExportHook(RemoteExporter &notionExporter, Notio
 QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
 {
     if (!m_defaults.value(PipelineSettings::autoExportNotionEnabled)) {
-        hookLog().debug(u"Notion auto-export skipped: sub-toggle off.");
+        notionAutoExportHookLog().debug(u"Notion auto-export skipped: sub-toggle off.");
         co_return;
     }
     std::shared_ptr<NotionIntegrationConfig> config;
@@ -48,11 +48,11 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
         failure = errorDescription(error);
     }
     if (failure) {
-        hookLog().error(u"Notion auto-export: config fetch failed: %1", pub(*failure));
+        notionAutoExportHookLog().error(u"Notion auto-export: config fetch failed: %1", pub(*failure));
         co_return;
     }
     if (!config || config->targetDatabaseID().isEmpty()) {
-        hookLog().debug(u"Notion auto-export skipped: no config or empty databaseID.");
+        notionAutoExportHookLog().debug(u"Notion auto-export skipped: no config or empty databaseID.");
         co_return;
     }
 
@@ -64,11 +64,11 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
         failure = errorDescription(error);
     }
     if (failure) {
-        hookLog().error(u"Notion auto-export: token fetch failed: %1", pub(*failure));
+        notionAutoExportHookLog().error(u"Notion auto-export: token fetch failed: %1", pub(*failure));
         co_return;
     }
     if (!token || token->isEmpty()) {
-        hookLog().debug(u"Notion auto-export skipped: token missing.");
+        notionAutoExportHookLog().debug(u"Notion auto-export skipped: token missing.");
         co_return;
     }
 
@@ -79,9 +79,10 @@ QCoro::Task<void> NotionAutoExportHook::run(PostTranscribeContext context)
     try {
         auto exporting = m_exporter.exportTo(record, std::move(exportConfig));
         const RemoteExportArtifact artifact = co_await std::move(exporting);
-        hookLog().info(u"Notion auto-export wrote page %1.", pub(artifact.externalID.value_or(QStringLiteral("?"))));
+        notionAutoExportHookLog().info(u"Notion auto-export wrote page %1.",
+                                       pub(artifact.externalID.value_or(QStringLiteral("?"))));
     } catch (const std::exception &error) {
-        hookLog().error(u"Notion auto-export failed: %1", pub(errorDescription(error)));
+        notionAutoExportHookLog().error(u"Notion auto-export failed: %1", pub(errorDescription(error)));
     }
 }
 

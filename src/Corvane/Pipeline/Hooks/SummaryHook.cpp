@@ -16,7 +16,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &summaryHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("SummaryHook"));
     return log;
@@ -54,7 +54,7 @@ void SummaryHook::reportFailure() const
 QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
 {
     if (!m_defaults.value(PipelineSettings::summaryAutoGenerate)) {
-        hookLog().debug(u"Summary hook skipped: ai.summary.autoGenerate toggle off.");
+        summaryHookLog().debug(u"Summary hook skipped: ai.summary.autoGenerate toggle off.");
         co_return;
     }
     // The hook may be released with its pipeline while a request runs.
@@ -65,11 +65,12 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
     if (token.isCancelled())
         co_return;
     if (!available) {
-        hookLog().notice(u"Summary hook skipped: provider %1 reports unavailable.", pub(provider->displayName()));
+        summaryHookLog().notice(u"Summary hook skipped: provider %1 reports unavailable.",
+                                pub(provider->displayName()));
         co_return;
     }
     if (provider->displayName() == FakeSummaryProvider::name) {
-        hookLog().notice(u"Summary hook skipped: provider is the demo fallback; canned text is never stored.");
+        summaryHookLog().notice(u"Summary hook skipped: provider is the demo fallback; canned text is never stored.");
         co_return;
     }
     const SummaryInput input = summaryInput(*context.transcript);
@@ -81,7 +82,7 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
         return BranchFailure{dynamic_cast<const SummaryError *>(&error) != nullptr, errorDescription(error)};
     };
     const auto logFailure = [this](const BranchFailure &failure, QStringView typedLine, QStringView untypedLine) {
-        hookLog().error(failure.typed ? typedLine : untypedLine, pub(failure.description));
+        summaryHookLog().error(failure.typed ? typedLine : untypedLine, pub(failure.description));
         reportFailure();
     };
 
@@ -103,7 +104,7 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
     if (failure) {
         logFailure(*failure, u"Summary branch failed (typed): %1", u"Summary branch failed (untyped): %1");
     } else {
-        hookLog().info(u"Summary hook persisted summary for transcript %1.", pub(transcriptID));
+        summaryHookLog().info(u"Summary hook persisted summary for transcript %1.", pub(transcriptID));
         if (m_analytics)
             m_analytics->capture(QStringLiteral("ai_summary_generated"),
                                  {{QStringLiteral("provider"), provider->displayName()}});
@@ -128,7 +129,8 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
     if (failure)
         logFailure(*failure, u"Action items branch failed (typed): %1", u"Action items branch failed (untyped): %1");
     else
-        hookLog().info(u"Summary hook persisted %1 action item(s) for transcript %2.", pub(count), pub(transcriptID));
+        summaryHookLog().info(u"Summary hook persisted %1 action item(s) for transcript %2.", pub(count),
+                              pub(transcriptID));
 
     failure.reset();
     try {
@@ -148,7 +150,8 @@ QCoro::Task<void> SummaryHook::run(PostTranscribeContext context)
     if (failure)
         logFailure(*failure, u"Decisions branch failed (typed): %1", u"Decisions branch failed (untyped): %1");
     else
-        hookLog().info(u"Summary hook persisted %1 decision(s) for transcript %2.", pub(count), pub(transcriptID));
+        summaryHookLog().info(u"Summary hook persisted %1 decision(s) for transcript %2.", pub(count),
+                              pub(transcriptID));
 }
 
 } // namespace Corvane

@@ -12,7 +12,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &hookLog()
+const Logger &waveformHookLog()
 {
     static const auto log = Logger::make(QStringLiteral("WaveformHook"));
     return log;
@@ -33,7 +33,7 @@ std::optional<QString> WaveformHook::resolveAudioPath(const Recording &recording
         return std::nullopt;
     const auto url = RecordingBookmark::resolveBookmark(*bookmark, QUrl::fromLocalFile(m_recordingsDirectory));
     if (!url || !url->isLocalFile()) {
-        hookLog().debug(u"WaveformHook.resolveAudioURL: bookmark resolve failed");
+        waveformHookLog().debug(u"WaveformHook.resolveAudioURL: bookmark resolve failed");
         return std::nullopt;
     }
     return url->toLocalFile();
@@ -46,12 +46,12 @@ QCoro::Task<void> WaveformHook::run(PostTranscribeContext context)
         co_return;
     const QString recordingID = uuidText(recording->id());
     if (recording->waveformPeaks()) {
-        hookLog().debug(u"Waveform hook skipped: peaks already present on %1.", pub(recordingID));
+        waveformHookLog().debug(u"Waveform hook skipped: peaks already present on %1.", pub(recordingID));
         co_return;
     }
     const std::optional<QString> path = resolveAudioPath(*recording);
     if (!path) {
-        hookLog().debug(u"Waveform hook skipped: no resolvable audio URL on %1.", pub(recordingID));
+        waveformHookLog().debug(u"Waveform hook skipped: no resolvable audio URL on %1.", pub(recordingID));
         co_return;
     }
     std::optional<QString> failure;
@@ -70,12 +70,12 @@ QCoro::Task<void> WaveformHook::run(PostTranscribeContext context)
         failure = errorDescription(error);
     }
     if (failure) {
-        hookLog().error(typed ? QStringView(u"Waveform hook (typed) failed: %1")
-                              : QStringView(u"Waveform hook failed: %1"),
-                        pub(*failure));
+        waveformHookLog().error(typed ? QStringView(u"Waveform hook (typed) failed: %1")
+                                      : QStringView(u"Waveform hook failed: %1"),
+                                pub(*failure));
         co_return;
     }
-    hookLog().info(u"Waveform hook stored %1 peaks for recording %2.", pub(stored), pub(recordingID));
+    waveformHookLog().info(u"Waveform hook stored %1 peaks for recording %2.", pub(stored), pub(recordingID));
 }
 
 } // namespace Corvane

@@ -24,7 +24,7 @@ const RoleTable<PromptRecord> &promptRoles()
     return table;
 }
 
-FetchDescriptor<AIPrompt> newestFirst()
+FetchDescriptor<AIPrompt> newestPromptsFirst()
 {
     FetchDescriptor<AIPrompt> descriptor;
     descriptor.sortBy = {SortDescriptor<AIPrompt>::reverse(AIPrompt::Keys::createdAt)};
@@ -52,7 +52,7 @@ QString PromptsSettingsViewModel::displayTitle(const QString &title)
 
 std::vector<RowListModel::Row> PromptsSettingsViewModel::fetch()
 {
-    return promptRoles().rows(m_context.fetch(newestFirst()), [](const auto &p) { return uuidText(p->id()); });
+    return promptRoles().rows(m_context.fetch(newestPromptsFirst()), [](const auto &p) { return uuidText(p->id()); });
 }
 
 std::shared_ptr<AIPrompt> PromptsSettingsViewModel::prompt(const QString &promptId)

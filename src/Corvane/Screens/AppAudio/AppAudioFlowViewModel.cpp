@@ -22,7 +22,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &appAudioFlowViewModelLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("AppAudioFlowViewModel"));
     return logger;
@@ -63,7 +63,7 @@ void keepStopped(const AppAudioFlowViewModel::Services &services, std::optional<
         return;
     if (!title.isEmpty())
         pending->row()->setTitle(title);
-    pending->keep(services.recorder->lastRecordedDuration(), log());
+    pending->keep(services.recorder->lastRecordedDuration(), appAudioFlowViewModelLog());
 }
 
 // One failure of this flow, counted once; every one is shown to the user
@@ -95,8 +95,9 @@ AppAudioFlowViewModel::~AppAudioFlowViewModel()
     if (m_state == State::Recording && !m_stopping) {
         if (m_pending && m_services.recorder) {
             const auto seconds = PendingRecordingRow::capturedSeconds(*m_services.recorder);
-            if (seconds && m_pending->keep(seconds, log()))
-                log().info(u"App audio capture kept as its page closes — length %1 s", pub(*seconds));
+            if (seconds && m_pending->keep(seconds, appAudioFlowViewModelLog()))
+                appAudioFlowViewModelLog().info(u"App audio capture kept as its page closes — length %1 s",
+                                                pub(*seconds));
         }
         finishAbandoned(m_services, m_micEnabled, m_title.trimmed(), m_recordingId, m_pending);
     }
@@ -154,7 +155,7 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
                 token.throwIfCancelled();
             }
             if (status == PermissionStatus::notDetermined) {
-                log().error(u"microphone permission still .notDetermined after request — bailing");
+                appAudioFlowViewModelLog().error(u"microphone permission still .notDetermined after request — bailing");
                 //% "The microphone is not available. Try again, or switch the microphone off."
                 fail(qtTrId("appAudio.flow.error.micUnavailable"));
                 co_return;
@@ -183,7 +184,7 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
         }
     }
     if (!failure.isNull()) {
-        log().error(u"recorder.start failed: %1", pub(failure));
+        appAudioFlowViewModelLog().error(u"recorder.start failed: %1", pub(failure));
         report(services.errorAnalytics, ErrorKind::audioCaptureFailed);
     }
     if (token.isCancelled()) {
@@ -200,9 +201,9 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
 
     if (m_services.context && services.recorder) {
         m_pending = PendingRecordingRow::store(*m_services.context, *services.recorder, RecordingSource::systemAudio,
-                                               m_title.trimmed(), log());
+                                               m_title.trimmed(), appAudioFlowViewModelLog());
         if (m_pending)
-            log().info(u"App audio capture stored as pending from its start");
+            appAudioFlowViewModelLog().info(u"App audio capture stored as pending from its start");
     }
     m_recordingId = QUuid::createUuid();
     m_elapsedSeconds = 0;
@@ -221,7 +222,8 @@ QCoro::Task<void> AppAudioFlowViewModel::doStart(CancellationToken token)
     }
     m_ticker.start();
     Q_EMIT elapsedChanged();
-    log().info(u"App Audio recording started — micEnabled=%1, title=%2", pub(m_micEnabled), priv(m_title));
+    appAudioFlowViewModelLog().info(u"App Audio recording started — micEnabled=%1, title=%2", pub(m_micEnabled),
+                                    priv(m_title));
     capture(QStringLiteral("app_audio_started"),
             {{QStringLiteral("mic_enabled"), m_micEnabled}, {QStringLiteral("title_length"), qint64(m_title.size())}});
 }
@@ -243,7 +245,7 @@ void AppAudioFlowViewModel::tick()
 void AppAudioFlowViewModel::stop()
 {
     if (m_state != State::Recording || m_stopping) {
-        log().debug(u"stop() ignored — not in .recording");
+        appAudioFlowViewModelLog().debug(u"stop() ignored — not in .recording");
         return;
     }
     // Set before anything is awaited: a second press does nothing.
@@ -255,20 +257,20 @@ void AppAudioFlowViewModel::stop()
 void AppAudioFlowViewModel::leaveRequested()
 {
     if (asksBeforeLeaving())
-        log().info(u"Back pressed while recording — asking before leaving");
+        appAudioFlowViewModelLog().info(u"Back pressed while recording — asking before leaving");
 }
 
 void AppAudioFlowViewModel::keepRecording()
 {
     if (asksBeforeLeaving())
-        log().info(u"Leaving cancelled — still recording");
+        appAudioFlowViewModelLog().info(u"Leaving cancelled — still recording");
 }
 
 void AppAudioFlowViewModel::stopAndLeave()
 {
     if (!asksBeforeLeaving())
         return;
-    log().info(u"Stop and Leave — stopping the capture, then leaving the page");
+    appAudioFlowViewModelLog().info(u"Stop and Leave — stopping the capture, then leaving the page");
     stop();
 }
 
@@ -310,7 +312,7 @@ QCoro::Task<void> AppAudioFlowViewModel::doStop(CancellationToken token)
         transcript = co_await std::move(running);
         token.throwIfCancelled();
         if (!transcript)
-            log().error(u"App audio transcription failed: %1", pub(pipeline->status().message));
+            appAudioFlowViewModelLog().error(u"App audio transcription failed: %1", pub(pipeline->status().message));
     }
     if (!transcript) {
         //% "The recording is kept, but it could not be transcribed."
@@ -339,18 +341,18 @@ QCoro::Task<QUrl> AppAudioFlowViewModel::stopRecorder(Services services)
             failure = QStringLiteral("the recorder returned no file");
     }
     if (!failure.isNull()) {
-        log().error(u"recorder.stop failed: %1", pub(failure));
+        appAudioFlowViewModelLog().error(u"recorder.stop failed: %1", pub(failure));
         report(services.errorAnalytics, ErrorKind::audioCaptureFailed);
         co_return QUrl();
     }
-    log().info(u"App audio recorder stopped");
+    appAudioFlowViewModelLog().info(u"App audio recorder stopped");
     co_return file;
 }
 
 QCoro::Task<void> AppAudioFlowViewModel::finishAbandoned(Services services, bool micEnabled, QString title, QUuid id,
                                                          std::optional<PendingRecordingRow> pending)
 {
-    log().info(u"App audio page left while recording; stopping the capture and transcribing it.");
+    appAudioFlowViewModelLog().info(u"App audio page left while recording; stopping the capture and transcribing it.");
     auto stopping = stopRecorder(services);
     const QUrl file = co_await std::move(stopping);
     if (services.activeRecordings && !id.isNull())
@@ -372,9 +374,10 @@ QCoro::Task<void> AppAudioFlowViewModel::transcribeLeftBehind(Services services,
     auto running = transcribe(*pipeline, micEnabled, file, title, std::move(pending));
     const std::shared_ptr<Transcript> transcript = co_await std::move(running);
     if (!transcript)
-        log().error(u"App audio left behind by its page failed: %1", pub(pipeline->status().message));
+        appAudioFlowViewModelLog().error(u"App audio left behind by its page failed: %1",
+                                         pub(pipeline->status().message));
     else
-        log().info(u"App audio left behind by its page transcribed");
+        appAudioFlowViewModelLog().info(u"App audio left behind by its page transcribed");
 }
 
 void AppAudioFlowViewModel::fail(const QString &message)

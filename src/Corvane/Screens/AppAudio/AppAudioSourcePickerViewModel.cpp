@@ -5,6 +5,7 @@
 #include "Corvane/AppState/SidebarDestination.h"
 #include "Corvane/Pipeline/RecordingPipeline.h"
 #include "Corvane/Screens/AppAudio/AppAudioFlowViewModel.h"
+#include "Corvane/Screens/FoldedText.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/CorvaneError.h"
 #include "Platform/Logging/Logger.h"
@@ -16,23 +17,10 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &recordAppPickerLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("RecordAppPicker"));
     return logger;
-}
-
-// Case and accents do not matter: "cafe" finds "Café".
-QString folded(const QString &text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            out.append(c);
-    }
-    return out.toCaseFolded();
 }
 
 // One cell of the grid; no application: the All System Audio tile.
@@ -80,12 +68,12 @@ std::vector<ScreenCaptureApp>
 AppAudioSourcePickerViewModel::filtered(const std::vector<ScreenCaptureApp> &apps, const QString &query,
                                         bool showHidden, const ScreenCaptureAppEnumerating *enumerator)
 {
-    const QString needle = folded(query.trimmed());
+    const QString needle = foldedText(query.trimmed());
     std::vector<ScreenCaptureApp> out;
     for (const ScreenCaptureApp &app : apps) {
         if (!showHidden && enumerator && !enumerator->isOrdinaryApplication(app))
             continue;
-        if (!needle.isEmpty() && !folded(app.applicationName).contains(needle))
+        if (!needle.isEmpty() && !foldedText(app.applicationName).contains(needle))
             continue;
         out.push_back(app);
     }
@@ -109,7 +97,7 @@ bool AppAudioSourcePickerViewModel::showsEmptyState() const
 void AppAudioSourcePickerViewModel::reload()
 {
     if (m_loading) {
-        log().debug(u"loadAppAudioApps() ignored — already loading");
+        recordAppPickerLog().debug(u"loadAppAudioApps() ignored — already loading");
         return;
     }
     if (!m_services.enumerator) {
@@ -120,13 +108,13 @@ void AppAudioSourcePickerViewModel::reload()
     setLoading(true, QString());
     run([enumerator = m_services.enumerator] { return enumerator->shareableApplications(); },
         [this](std::vector<ScreenCaptureApp> apps) {
-            log().info(u"loadAppAudioApps: fetched %1 running apps", pub(qint64(apps.size())));
+            recordAppPickerLog().info(u"loadAppAudioApps: fetched %1 running apps", pub(qint64(apps.size())));
             m_all = std::move(apps);
             refreshRows();
             setLoading(false, QString());
         },
         [this](const std::exception &error) {
-            log().error(u"loadAppAudioApps failed: %1", pub(errorDescription(error)));
+            recordAppPickerLog().error(u"loadAppAudioApps failed: %1", pub(errorDescription(error)));
             setLoading(false, qtTrId("home.recordAppSource.error.shareableContentFailed"));
         });
 }
@@ -174,7 +162,7 @@ void AppAudioSourcePickerViewModel::setShowsHiddenApps(bool shows)
     if (shows == m_showsHidden)
         return;
     m_showsHidden = shows;
-    log().info(u"Show hidden apps toggled: enabled=%1", pub(shows));
+    recordAppPickerLog().info(u"Show hidden apps toggled: enabled=%1", pub(shows));
     Q_EMIT showsHiddenAppsChanged();
     refreshRows();
 }
@@ -184,13 +172,13 @@ void AppAudioSourcePickerViewModel::setMicEnabled(bool enabled)
     if (enabled == m_micEnabled)
         return;
     m_micEnabled = enabled;
-    log().info(u"Microphone toggled: enabled=%1", pub(enabled));
+    recordAppPickerLog().info(u"Microphone toggled: enabled=%1", pub(enabled));
     Q_EMIT micEnabledChanged();
 }
 
 void AppAudioSourcePickerViewModel::selectAllSystemAudio()
 {
-    log().info(u"All System Audio selected");
+    recordAppPickerLog().info(u"All System Audio selected");
     m_selection = Selection{};
     refreshRows();
     Q_EMIT selectionChanged();
@@ -205,7 +193,7 @@ void AppAudioSourcePickerViewModel::selectApp(const QString &id)
     const auto found = std::find_if(m_all.begin(), m_all.end(), [&](const ScreenCaptureApp &app) { return app.id == id; });
     if (found == m_all.end())
         return;
-    log().info(u"App selected: bundleID=%1", pub(found->bundleIdentifier));
+    recordAppPickerLog().info(u"App selected: bundleID=%1", pub(found->bundleIdentifier));
     m_selection = Selection{*found};
     refreshRows();
     Q_EMIT selectionChanged();
@@ -217,9 +205,9 @@ void AppAudioSourcePickerViewModel::startRecording()
         return;
     const std::optional<ScreenCaptureApp> app = m_selection->app;
     if (app)
-        log().info(u"Starting recording for bundleID=%1", pub(app->bundleIdentifier));
+        recordAppPickerLog().info(u"Starting recording for bundleID=%1", pub(app->bundleIdentifier));
     else
-        log().info(u"Starting recording: All System Audio (no app scoping)");
+        recordAppPickerLog().info(u"Starting recording: All System Audio (no app scoping)");
     const std::shared_ptr<AudioRecorder> recorder =
         m_services.makeRecorder ? m_services.makeRecorder(app ? app->id : QString(), m_micEnabled) : nullptr;
     if (!recorder) {
@@ -227,8 +215,8 @@ void AppAudioSourcePickerViewModel::startRecording()
         showError(QT_TRID_NOOP("appAudio.flow.error.noRecorder"));
         return;
     }
-    log().info(u"startAppAudio — appName=%1, micEnabled=%2",
-               pub(app ? app->applicationName : QStringLiteral("<system>")), pub(m_micEnabled));
+    recordAppPickerLog().info(u"startAppAudio — appName=%1, micEnabled=%2",
+                              pub(app ? app->applicationName : QStringLiteral("<system>")), pub(m_micEnabled));
     if (m_services.analytics) {
         m_services.analytics->capture(QStringLiteral("app_audio_flow_pushed"),
                                       {{QStringLiteral("has_app_scope"), app.has_value()},
@@ -261,7 +249,7 @@ void AppAudioSourcePickerViewModel::closeFlow()
 void AppAudioSourcePickerViewModel::flowTranscribed()
 {
     // A finished capture leaves the picker and shows the library.
-    log().info(u"App audio transcript saved; showing the library");
+    recordAppPickerLog().info(u"App audio transcript saved; showing the library");
     if (m_services.coordinator)
         m_services.coordinator->setSelection(SidebarDestination::of(SidebarDestination::Case::transcriptions));
 }

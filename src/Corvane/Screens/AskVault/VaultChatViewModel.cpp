@@ -21,7 +21,7 @@
 namespace Corvane {
 
 namespace {
-const Logger &log()
+const Logger &vaultChatViewModelLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("VaultChatViewModel"));
     return logger;
@@ -116,7 +116,7 @@ std::vector<std::shared_ptr<VaultChatMessage>> VaultChatViewModel::storedMessage
     try {
         return m_context.fetch(all);
     } catch (const StoreError &error) {
-        log().error(u"Reading the vault chat failed: %1", pub(error.message()));
+        vaultChatViewModelLog().error(u"Reading the vault chat failed: %1", pub(error.message()));
         return {};
     }
 }
@@ -133,7 +133,7 @@ void VaultChatViewModel::sendQuestion(const QString &question,
     if (trimmed.isEmpty())
         return;
     if (m_isSending) {
-        log().notice(u"sendQuestion dropped (already sending)");
+        vaultChatViewModelLog().notice(u"sendQuestion dropped (already sending)");
         return;
     }
     setSending(true);
@@ -144,7 +144,7 @@ void VaultChatViewModel::sendQuestion(const QString &question,
     try {
         m_context.save();
     } catch (const StoreError &error) {
-        log().error(u"modelContext.save failed persisting user message: %1", pub(error.message()));
+        vaultChatViewModelLog().error(u"modelContext.save failed persisting user message: %1", pub(error.message()));
     }
 
     QList<ChatTurn> turns;
@@ -200,7 +200,7 @@ void VaultChatViewModel::cancel()
 {
     if (!m_answer)
         return;
-    log().debug(u"Cancelling the answer in progress");
+    vaultChatViewModelLog().debug(u"Cancelling the answer in progress");
     m_answer->cancel();
 }
 
@@ -211,10 +211,10 @@ void VaultChatViewModel::persistAnswer(const QString &content, const std::vector
                                             citations.empty() ? std::nullopt : std::optional(citations)));
     try {
         m_context.save();
-        log().debug(u"Stored an answer of %1 characters with %2 citations", pub(qint64(content.size())),
-                    pub(qint64(citations.size())));
+        vaultChatViewModelLog().debug(u"Stored an answer of %1 characters with %2 citations",
+                                      pub(qint64(content.size())), pub(qint64(citations.size())));
     } catch (const StoreError &error) {
-        log().error(u"modelContext.save failed persisting assistant reply: %1", pub(error.message()));
+        vaultChatViewModelLog().error(u"modelContext.save failed persisting assistant reply: %1", pub(error.message()));
     }
 }
 
@@ -223,7 +223,7 @@ void VaultChatViewModel::handleFailure(const QString &description, const QString
     if (!m_inProgressContent.isEmpty())
         persistAnswer(m_inProgressContent, m_inProgressCitations);
     setErrorMessage(message);
-    log().error(u"vault chat failed: %1", pub(description));
+    vaultChatViewModelLog().error(u"vault chat failed: %1", pub(description));
     finishStreaming();
 }
 
@@ -246,7 +246,7 @@ bool VaultChatViewModel::canOpenCitations() const
 
 void VaultChatViewModel::openCitation(const QString &transcriptId, const QString &segmentId)
 {
-    log().notice(u"citation Open: transcript=%1 segment=%2", pub(transcriptId), pub(segmentId));
+    vaultChatViewModelLog().notice(u"citation Open: transcript=%1 segment=%2", pub(transcriptId), pub(segmentId));
     if (!canOpenCitations())
         return;
     const QUuid transcript(transcriptId);
@@ -255,7 +255,7 @@ void VaultChatViewModel::openCitation(const QString &transcriptId, const QString
         if (!transcript.isNull())
             found = m_context.fetch<Transcript>({Transcript::Keys::id == transcript, {}, {}, {}});
     } catch (const StoreError &error) {
-        log().error(u"Reading the cited transcript failed: %1", pub(error.message()));
+        vaultChatViewModelLog().error(u"Reading the cited transcript failed: %1", pub(error.message()));
     }
     if (found.empty()) {
         //% "The cited transcript is no longer in your library."
@@ -299,14 +299,14 @@ void VaultChatViewModel::clearHistory()
     }
     if (messages.empty())
         return;
-    log().notice(u"clearHistory: deleting %1 vault chat messages", qint64(messages.size()));
+    vaultChatViewModelLog().notice(u"clearHistory: deleting %1 vault chat messages", qint64(messages.size()));
     for (const auto &message : messages)
         m_context.deleteModel(message);
     try {
         m_context.saveOrRollBack();
     } catch (const StoreError &error) {
         // The conversation stays as stored, and no later save empties it.
-        log().error(u"modelContext.save failed during clearHistory: %1", pub(error.message()));
+        vaultChatViewModelLog().error(u"modelContext.save failed during clearHistory: %1", pub(error.message()));
     }
 }
 

@@ -17,42 +17,42 @@ constexpr CloudSTTProvider kProviders[] = {CloudSTTProvider::openAIWhisper, Clou
                                            CloudSTTProvider::deepgramNova, CloudSTTProvider::groq,
                                            CloudSTTProvider::customServer};
 
-struct Tile
+struct CloudModelTile
 {
     CloudSTTProvider provider;
     bool selected = false;
 };
 
-const RoleTable<Tile> &tileRoles()
+const RoleTable<CloudModelTile> &cloudModelTileRoles()
 {
-    static const RoleTable<Tile> roles{
-        {"provider", [](const Tile &t) { return rawValue(t.provider); }},
-        {"title", [](const Tile &t) { return CloudModelsSettingsViewModel::providerTitle(t.provider); }},
-        {"symbol", [](const Tile &t) { return CloudModelsSettingsViewModel::providerSymbol(t.provider); }},
-        {"selected", [](const Tile &t) { return t.selected; }},
+    static const RoleTable<CloudModelTile> roles{
+        {"provider", [](const CloudModelTile &t) { return rawValue(t.provider); }},
+        {"title", [](const CloudModelTile &t) { return CloudModelsSettingsViewModel::providerTitle(t.provider); }},
+        {"symbol", [](const CloudModelTile &t) { return CloudModelsSettingsViewModel::providerSymbol(t.provider); }},
+        {"selected", [](const CloudModelTile &t) { return t.selected; }},
     };
     return roles;
 }
 
-struct EngineOption
+struct CloudEngineOption
 {
     QString value;
     QString title;
 };
 
-const RoleTable<EngineOption> &engineRoles()
+const RoleTable<CloudEngineOption> &engineRoles()
 {
-    static const RoleTable<EngineOption> roles{
-        {"value", [](const EngineOption &o) { return o.value; }},
-        {"title", [](const EngineOption &o) { return o.title; }},
+    static const RoleTable<CloudEngineOption> roles{
+        {"value", [](const CloudEngineOption &o) { return o.value; }},
+        {"title", [](const CloudEngineOption &o) { return o.title; }},
     };
     return roles;
 }
 
-std::vector<EngineOption> engineOptions()
+std::vector<CloudEngineOption> cloudEngineOptions()
 {
     //% "On this computer"
-    std::vector<EngineOption> options{
+    std::vector<CloudEngineOption> options{
         {CloudSTTEngineChoice::local().storedForm(), qtTrId("cloudSTT.picker.engine.local")}};
     for (CloudSTTProvider provider : kProviders)
         options.push_back({CloudSTTEngineChoice::cloudProvider(provider).storedForm(),
@@ -67,11 +67,11 @@ CloudModelsSettingsViewModel::CloudModelsSettingsViewModel(UserDefaults &default
     : Corvane::ViewModel(parent)
     , m_defaults(defaults)
     , m_formServices(std::move(formServices))
-    , m_providers(tileRoles().names())
+    , m_providers(cloudModelTileRoles().names())
     , m_engines(engineRoles().names())
 {
     refreshProviders();
-    m_engines.setRows(engineRoles().rows(engineOptions(), [](const EngineOption &o) { return o.value; }));
+    m_engines.setRows(engineRoles().rows(cloudEngineOptions(), [](const CloudEngineOption &o) { return o.value; }));
     m_defaults.onChange(CloudModelsSettings::costWarningThreshold, this,
                         [this](const double &) { Q_EMIT costWarningThresholdChanged(); });
     m_defaults.onChange(CloudModelsSettings::defaultEngine, this,
@@ -121,10 +121,11 @@ QString CloudModelsSettingsViewModel::providerSymbol(CloudSTTProvider provider)
 
 void CloudModelsSettingsViewModel::refreshProviders()
 {
-    std::vector<Tile> tiles;
+    std::vector<CloudModelTile> tiles;
     for (CloudSTTProvider provider : kProviders)
         tiles.push_back({provider, m_selection == provider});
-    m_providers.setRows(tileRoles().rows(tiles, [](const Tile &t) { return rawValue(t.provider); }));
+    m_providers.setRows(
+        cloudModelTileRoles().rows(tiles, [](const CloudModelTile &t) { return rawValue(t.provider); }));
 }
 
 void CloudModelsSettingsViewModel::select(const QString &provider)

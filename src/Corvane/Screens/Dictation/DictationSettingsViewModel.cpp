@@ -28,7 +28,7 @@ namespace {
 
 // The engines the pane offers, in picker order: on-device ones name the
 // model variant they need, cloud ones the keychain item of their key.
-struct EngineOption
+struct DictationEngineOption
 {
     const char *id;
     const char *titleId;
@@ -36,9 +36,9 @@ struct EngineOption
     std::optional<CredentialKey> key;
 };
 
-const std::vector<EngineOption> &engineOptions()
+const std::vector<DictationEngineOption> &dictationEngineOptions()
 {
-    static const std::vector<EngineOption> options = {
+    static const std::vector<DictationEngineOption> options = {
         //% "Whisper Small (English, on this computer)"
         {"local-whisper-small.en", QT_TRID_NOOP("dictation.engine.local.small"), "openai_whisper-small.en", {}},
         //% "Whisper Medium (English, on this computer)"
@@ -74,7 +74,7 @@ QCoro::Task<EngineAvailability> checkEngines(ModelStore *models, KeychainCredent
         try {
             auto listing = models->installedModels();
             const ModelStore::Rows rows = co_await std::move(listing);
-            for (const EngineOption &option : engineOptions()) {
+            for (const DictationEngineOption &option : dictationEngineOptions()) {
                 if (!option.variant)
                     continue;
                 const QString variant = QString::fromLatin1(option.variant);
@@ -86,7 +86,7 @@ QCoro::Task<EngineAvailability> checkEngines(ModelStore *models, KeychainCredent
         }
     }
     if (credentials) {
-        for (const EngineOption &option : engineOptions()) {
+        for (const DictationEngineOption &option : dictationEngineOptions()) {
             if (!option.key)
                 continue;
             try {
@@ -515,7 +515,7 @@ void DictationSettingsViewModel::refreshEngines()
 void DictationSettingsViewModel::setEngineRows(const std::set<QString> &notInstalled, const std::set<QString> &noKey)
 {
     std::vector<RowListModel::Row> rows;
-    for (const EngineOption &option : engineOptions()) {
+    for (const DictationEngineOption &option : dictationEngineOptions()) {
         const QString id = QString::fromLatin1(option.id);
         QString title = qtTrId(option.titleId);
         QString reason;

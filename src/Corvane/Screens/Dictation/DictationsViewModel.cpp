@@ -22,7 +22,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &dictationsLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("Dictations"));
     return logger;
@@ -156,7 +156,7 @@ std::vector<RowListModel::Row> DictationsViewModel::fetch()
             continue;
         shown.push_back(std::move(dictation));
     }
-    log().debug(u"Listed %1 dictations", pub(qint64(shown.size())));
+    dictationsLog().debug(u"Listed %1 dictations", pub(qint64(shown.size())));
     return dictationRoles().rows(shown, [](const Dictation &d) { return uuidText(d.recording->id()); });
 }
 
@@ -191,7 +191,7 @@ bool DictationsViewModel::canOpenDictations() const
 
 void DictationsViewModel::setupDictation()
 {
-    log().info(u"setupDictation — checking Input Monitoring permission status");
+    dictationsLog().info(u"setupDictation — checking Input Monitoring permission status");
     if (!m_services.permissions) {
         routeSetup(false);
         return;
@@ -234,7 +234,7 @@ void DictationsViewModel::setSelectMode(bool active)
 void DictationsViewModel::toggleSelectMode()
 {
     setSelectMode(!m_selectMode);
-    log().debug(u"Select mode %1", pub(m_selectMode ? QStringLiteral("on") : QStringLiteral("off")));
+    dictationsLog().debug(u"Select mode %1", pub(m_selectMode ? QStringLiteral("on") : QStringLiteral("off")));
     if (!m_selectMode)
         setSelected({});
 }
@@ -267,14 +267,14 @@ bool DictationsViewModel::deleteSelected()
     try {
         m_services.context.saveOrRollBack();
     } catch (const StoreError &error) {
-        log().error(u"Dictation soft-delete failed: %1", pub(error.message()));
+        dictationsLog().error(u"Dictation soft-delete failed: %1", pub(error.message()));
         // The rows stay where the store has them, and so does the selection,
         // so that the user sees nothing was deleted and can try again.
         //% "The dictations could not be moved to the trash. Try again."
         showError(QT_TRID_NOOP("dictations.error.deleteFailed"));
         return false;
     }
-    log().info(u"Soft-deleted %1 dictation rows.", pub(qint64(changed.size())));
+    dictationsLog().info(u"Soft-deleted %1 dictation rows.", pub(qint64(changed.size())));
     m_dictations.refetch(); // the rows the user removed go at once
     setSelected({});
     setSelectMode(false);
@@ -291,7 +291,7 @@ void DictationsViewModel::openDictation(const QString &recordingId)
     const auto found = m_services.context.fetch<Recording>({Recording::Keys::id == *id, {}, {}, {}});
     if (found.empty())
         return; // deleted since the list was drawn; the list follows
-    log().debug(u"Open dictation %1", pub(recordingId));
+    dictationsLog().debug(u"Open dictation %1", pub(recordingId));
     m_services.navigator->open({detailRoute, found.front()->persistentModelID()});
 }
 

@@ -14,7 +14,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &dictationSetupLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("DictationSetup"));
     return logger;
@@ -96,7 +96,7 @@ void DictationSetupViewModel::next()
     if (m_step == Step::TryItOut || !m_canAdvance || m_dismissed)
         return;
     const Step to = Step(int(m_step) + 1);
-    log().info(u"Advancing from %1 → %2", pub(caseName(m_step)), pub(caseName(to)));
+    dictationSetupLog().info(u"Advancing from %1 → %2", pub(caseName(m_step)), pub(caseName(to)));
     goTo(to);
 }
 
@@ -105,7 +105,7 @@ void DictationSetupViewModel::back()
     if (m_step == Step::Welcome || m_dismissed)
         return;
     const Step to = Step(int(m_step) - 1);
-    log().info(u"Going back from %1 → %2", pub(caseName(m_step)), pub(caseName(to)));
+    dictationSetupLog().info(u"Going back from %1 → %2", pub(caseName(m_step)), pub(caseName(to)));
     goTo(to);
 }
 
@@ -113,7 +113,7 @@ void DictationSetupViewModel::finish()
 {
     if (m_step != Step::TryItOut || !m_canAdvance || m_dismissed)
         return;
-    log().info(u"Setup wizard completed");
+    dictationSetupLog().info(u"Setup wizard completed");
     dismiss();
 }
 
@@ -121,7 +121,7 @@ void DictationSetupViewModel::close()
 {
     if (m_dismissed)
         return;
-    log().info(u"Setup wizard dismissed via close button");
+    dictationSetupLog().info(u"Setup wizard dismissed via close button");
     dismiss();
 }
 

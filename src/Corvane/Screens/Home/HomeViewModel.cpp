@@ -37,7 +37,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &homeLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("Home"));
     return logger;
@@ -54,7 +54,7 @@ bool blocksMicrophone(PermissionStatus status)
     return status == PermissionStatus::denied || status == PermissionStatus::restartRequired;
 }
 
-struct Tile
+struct HomeTile
 {
     const HomeActionInfo *info;
     bool comingSoon;
@@ -62,7 +62,7 @@ struct Tile
     bool notRunning;
 };
 
-QString accessibilityHintOf(const Tile &tile)
+QString accessibilityHintOf(const HomeTile &tile)
 {
     if (tile.comingSoon)
         //% "Coming soon"
@@ -90,17 +90,17 @@ QString accessibilityHintOf(const Tile &tile)
     }
 }
 
-const RoleTable<Tile> &tileRoles()
+const RoleTable<HomeTile> &homeTileRoles()
 {
-    static const RoleTable<Tile> table{
-        {"actionId", [](const Tile &tile) { return tile.info->rawValue; }},
-        {"title", [](const Tile &tile) { return qtTrId(tile.info->titleId); }},
-        {"symbol", [](const Tile &tile) { return tile.info->symbolName; }},
-        {"comingSoon", [](const Tile &tile) { return tile.comingSoon; }},
+    static const RoleTable<HomeTile> table{
+        {"actionId", [](const HomeTile &tile) { return tile.info->rawValue; }},
+        {"title", [](const HomeTile &tile) { return qtTrId(tile.info->titleId); }},
+        {"symbol", [](const HomeTile &tile) { return tile.info->symbolName; }},
+        {"comingSoon", [](const HomeTile &tile) { return tile.comingSoon; }},
         {"warning",
-         [](const Tile &tile) { return tile.warning ? HomeActions::warningName(*tile.warning) : QString(); }},
-        {"notRunning", [](const Tile &tile) { return tile.notRunning; }},
-        {"accessibilityHint", [](const Tile &tile) { return accessibilityHintOf(tile); }},
+         [](const HomeTile &tile) { return tile.warning ? HomeActions::warningName(*tile.warning) : QString(); }},
+        {"notRunning", [](const HomeTile &tile) { return tile.notRunning; }},
+        {"accessibilityHint", [](const HomeTile &tile) { return accessibilityHintOf(tile); }},
     };
     return table;
 }
@@ -161,7 +161,7 @@ struct HomeViewModel::Session
 HomeViewModel::HomeViewModel(Services services, QObject *parent)
     : ViewModel(parent)
     , m_services(std::move(services))
-    , m_tiles(tileRoles().names())
+    , m_tiles(homeTileRoles().names())
     , m_micStatus(PermissionStatus::notDetermined)
     , m_screenRecordingStatus(PermissionStatus::granted)
 {
@@ -228,13 +228,13 @@ HomeViewModel::~HomeViewModel()
 
 QCoro::Task<void> HomeViewModel::finishAbandoned(std::shared_ptr<Session> session)
 {
-    log().info(u"Home left while recording; stopping the voice memo and transcribing it.");
+    homeLog().info(u"Home left while recording; stopping the voice memo and transcribing it.");
     session->onStopped = nullptr;
     QString failure;
     auto finishing = session->finish(&failure);
     const auto transcript = co_await std::move(finishing);
     if (!transcript)
-        log().error(u"Voice memo left behind by the Home page failed: %1", pub(failure));
+        homeLog().error(u"Voice memo left behind by the Home page failed: %1", pub(failure));
 }
 
 bool HomeViewModel::showsScreenRecordingBanner() const
@@ -300,7 +300,7 @@ void HomeViewModel::handleAction(const QString &rawValue)
     const auto action = HomeActions::fromRawValue(rawValue);
     if (!action || !isTileShown(*action))
         return;
-    log().info(u"Home action: %1", pub(rawValue));
+    homeLog().info(u"Home action: %1", pub(rawValue));
     capture(QStringLiteral("home_action_tapped"), {{QStringLiteral("action"), rawValue}});
     if (isComingSoon(*action))
         return;
@@ -390,7 +390,7 @@ void HomeViewModel::openVoiceMemoFlow()
             // The memo page names, records and reviews the memo itself (and
             // takes a link's title from the coordinator).
             setRecordingState(RecordingState::Idle);
-            log().info(u"Opening the voice-memo page");
+            homeLog().info(u"Opening the voice-memo page");
             m_services.navigator->open({QStringLiteral("voiceMemo"), std::nullopt});
             co_return;
         }
@@ -428,7 +428,7 @@ QCoro::Task<void> HomeViewModel::startVoiceMemo(CancellationToken token)
         co_return;
     }
     if (!failure.isNull()) {
-        log().error(u"Voice memo could not start: %1", pub(failure));
+        homeLog().error(u"Voice memo could not start: %1", pub(failure));
         setRecordingState(RecordingState::Idle);
         setErrorMessage(failure);
         co_return;
@@ -446,7 +446,7 @@ QCoro::Task<void> HomeViewModel::startVoiceMemo(CancellationToken token)
     setElapsedSeconds(0);
     m_ticker.start();
     setRecordingState(RecordingState::Recording);
-    log().info(u"Voice memo recording: %1", priv(session->title));
+    homeLog().info(u"Voice memo recording: %1", priv(session->title));
 }
 
 QCoro::Task<void> HomeViewModel::stopVoiceMemo(CancellationToken token)
@@ -469,7 +469,7 @@ QCoro::Task<void> HomeViewModel::stopVoiceMemo(CancellationToken token)
     setElapsedSeconds(0);
     m_lastTranscript = transcript;
     if (!transcript) {
-        log().error(u"Voice memo failed: %1", pub(failure));
+        homeLog().error(u"Voice memo failed: %1", pub(failure));
         if (failure.isEmpty()) {
             //% "The voice memo could not be transcribed."
             showError(QT_TRID_NOOP("home.error.voiceMemoFailed"));
@@ -486,7 +486,7 @@ void HomeViewModel::routeToMeetingCapture(HomeAction action)
     if (!app || !m_services.meetingLauncher || !m_services.runningApplications)
         return;
     if (m_routing.contains(action)) {
-        log().debug(u"routeToMeetingCapture: %1 already under way", pub(HomeActions::info(action).rawValue));
+        homeLog().debug(u"routeToMeetingCapture: %1 already under way", pub(HomeActions::info(action).rawValue));
         return;
     }
     m_routing.insert(action);
@@ -511,7 +511,8 @@ void HomeViewModel::routeToMeetingCapture(HomeAction action)
             token.throwIfCancelled();
         }
         if (blocksMicrophone(status)) {
-            log().info(u"routeToMeetingCapture: mic permission %1 — deep-linking to Settings", pub(caseName(status)));
+            homeLog().info(u"routeToMeetingCapture: mic permission %1 — deep-linking to Settings",
+                           pub(caseName(status)));
             openSettingsAt(QStringLiteral("microphone"));
             co_return;
         }
@@ -520,8 +521,8 @@ void HomeViewModel::routeToMeetingCapture(HomeAction action)
         token.throwIfCancelled();
         if (!running) {
             setPlatformNotRunningHint(action);
-            log().info(u"routeToMeetingCapture: %1 not running — surfacing hint on %2", pub(app.bundleID),
-                       pub(HomeActions::info(action).rawValue));
+            homeLog().info(u"routeToMeetingCapture: %1 not running — surfacing hint on %2", pub(app.bundleID),
+                           pub(HomeActions::info(action).rawValue));
             co_return;
         }
         setPlatformNotRunningHint(std::nullopt);
@@ -534,12 +535,12 @@ void HomeViewModel::routeToMeetingCapture(HomeAction action)
             co_await std::move(launching);
         } catch (const std::exception &error) {
             token.throwIfCancelled();
-            log().error(u"routeToMeetingCapture: launcher threw for %1: %2", pub(app.bundleID),
-                        pub(errorDescription(error)));
+            homeLog().error(u"routeToMeetingCapture: launcher threw for %1: %2", pub(app.bundleID),
+                            pub(errorDescription(error)));
             co_return;
         }
         token.throwIfCancelled();
-        log().info(u"routeToMeetingCapture: launcher invoked for %1 (%2)", pub(app.bundleID), pub(app.platform));
+        homeLog().info(u"routeToMeetingCapture: launcher invoked for %1 (%2)", pub(app.bundleID), pub(app.platform));
         capture(QStringLiteral("meeting_capture_started"),
                 {{QStringLiteral("platform"), app.platform}, {QStringLiteral("trigger"), QStringLiteral("home_tile")}});
     });
@@ -549,7 +550,8 @@ void HomeViewModel::openRecent(const QString &transcriptId)
 {
     if (!canOpenTranscripts())
         return;
-    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"open it from Home");
+    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, homeLog(),
+                                             u"open it from Home");
     if (!transcript)
         return; // deleted since the gallery was drawn
     m_services.navigator->open({QStringLiteral("transcript"), transcript->persistentModelID()});
@@ -563,7 +565,7 @@ void HomeViewModel::seeAll()
 
 void HomeViewModel::manageModels()
 {
-    log().info(u"Home toolbar: Manage Local Models tapped — deep-linking to Settings → Local Models");
+    homeLog().info(u"Home toolbar: Manage Local Models tapped — deep-linking to Settings → Local Models");
     openSettingsAt(QStringLiteral("localModels"));
 }
 
@@ -605,7 +607,7 @@ void HomeViewModel::refreshPermissions()
         token.throwIfCancelled();
         setScreenRecordingStatus(screenStatus);
         // The tiles and banners are laid out for these answers from here on.
-        log().debug(u"Home has the permission answers");
+        homeLog().debug(u"Home has the permission answers");
     });
 }
 
@@ -642,7 +644,7 @@ void HomeViewModel::setRecordingState(RecordingState state)
 {
     if (state == m_recordingState)
         return;
-    log().debug(u"Voice memo state: %1", pub(stateName(state)));
+    homeLog().debug(u"Voice memo state: %1", pub(stateName(state)));
     m_recordingState = state;
     Q_EMIT recordingStateChanged();
 }
@@ -718,7 +720,7 @@ void HomeViewModel::reloadLibraryState()
         rules.fetchLimit = 1;
         hasRule = !context.fetch(rules).empty();
     } catch (const std::exception &error) {
-        log().error(u"Installed models could not be read: %1", pub(errorDescription(error)));
+        homeLog().error(u"Installed models could not be read: %1", pub(errorDescription(error)));
         return;
     }
     if (label.isEmpty()) {
@@ -794,7 +796,7 @@ std::optional<HomeActionWarningReason> HomeViewModel::warningOf(HomeAction actio
 
 void HomeViewModel::refreshTiles()
 {
-    std::vector<Tile> tiles;
+    std::vector<HomeTile> tiles;
     for (const HomeActionInfo &info : HomeActions::all()) {
         if (!isTileShown(info.action))
             continue;
@@ -803,15 +805,15 @@ void HomeViewModel::refreshTiles()
                          !comingSoon && m_platformNotRunningHint == info.action});
     }
     QStringList shown;
-    for (const Tile &tile : tiles)
+    for (const HomeTile &tile : tiles)
         shown << tile.info->rawValue;
     if (shown != m_shownTiles) {
         // Tiles come as the services they need say they can run: a driver
         // clicks a tile once the row it expects is there.
-        log().debug(u"Home shows its tiles: %1", pub(shown.join(QLatin1Char(','))));
+        homeLog().debug(u"Home shows its tiles: %1", pub(shown.join(QLatin1Char(','))));
         m_shownTiles = shown;
     }
-    m_tiles.setRows(tileRoles().rows(tiles, [](const Tile &tile) { return tile.info->rawValue; }));
+    m_tiles.setRows(homeTileRoles().rows(tiles, [](const HomeTile &tile) { return tile.info->rawValue; }));
 }
 
 void HomeViewModel::takePendingVoiceMemoTitle()
@@ -824,7 +826,7 @@ void HomeViewModel::takePendingVoiceMemoTitle()
     if (voiceMemoRecords(m_services.activeRecordings)) {
         // One recorder, one owner: the link's memo waits (its title stays
         // queued for the next new memo) and the running one goes on.
-        log().notice(u"A new-memo link arrived while a memo records — queued until it is finished");
+        homeLog().notice(u"A new-memo link arrived while a memo records — queued until it is finished");
         return;
     }
     if (opensVoiceMemoPage() && m_recordingState == RecordingState::Idle) {

@@ -6,24 +6,24 @@ namespace Corvane {
 
 namespace {
 
-struct LanguageRow
+struct PickerLanguageRow
 {
     Language language;
     bool isSelected;
 };
 
-const RoleTable<LanguageRow> &languageRoles()
+const RoleTable<PickerLanguageRow> &pickerLanguageRoles()
 {
-    static const RoleTable<LanguageRow> table{
-        {"code", [](const LanguageRow &row) { return row.language.code; }},
-        {"englishName", [](const LanguageRow &row) { return row.language.englishName; }},
-        {"nativeName", [](const LanguageRow &row) { return row.language.nativeName; }},
-        {"flag", [](const LanguageRow &row) { return row.language.flag; }},
+    static const RoleTable<PickerLanguageRow> table{
+        {"code", [](const PickerLanguageRow &row) { return row.language.code; }},
+        {"englishName", [](const PickerLanguageRow &row) { return row.language.englishName; }},
+        {"nativeName", [](const PickerLanguageRow &row) { return row.language.nativeName; }},
+        {"flag", [](const PickerLanguageRow &row) { return row.language.flag; }},
         {"showsEnglishName",
-         [](const LanguageRow &row) { return row.language.englishName != row.language.nativeName; }},
-        {"isSelected", [](const LanguageRow &row) { return row.isSelected; }},
+         [](const PickerLanguageRow &row) { return row.language.englishName != row.language.nativeName; }},
+        {"isSelected", [](const PickerLanguageRow &row) { return row.isSelected; }},
         {"accessibilityHint",
-         [](const LanguageRow &row) {
+         [](const PickerLanguageRow &row) {
              if (row.isSelected) {
                  //% "Currently selected"
                  return qtTrId("home.languagePicker.row.selectedHint");
@@ -39,7 +39,7 @@ const RoleTable<LanguageRow> &languageRoles()
 
 LanguagePickerModel::LanguagePickerModel(QObject *parent)
     : QObject(parent)
-    , m_languages(languageRoles().names())
+    , m_languages(pickerLanguageRoles().names())
 {
     refresh();
 }
@@ -70,12 +70,13 @@ void LanguagePickerModel::choose(const QString &code)
 
 void LanguagePickerModel::refresh()
 {
-    std::vector<LanguageRow> rows;
+    std::vector<PickerLanguageRow> rows;
     for (Language &language : LanguageCatalog::filtered(m_query)) {
         const bool selected = language.code == m_selectedCode;
         rows.push_back({std::move(language), selected});
     }
-    m_languages.setRows(languageRoles().rows(rows, [](const LanguageRow &row) { return row.language.code; }));
+    m_languages.setRows(
+        pickerLanguageRoles().rows(rows, [](const PickerLanguageRow &row) { return row.language.code; }));
 }
 
 } // namespace Corvane

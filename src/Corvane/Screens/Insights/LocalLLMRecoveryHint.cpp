@@ -11,7 +11,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &localLLMRecoveryLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("LocalLLMRecovery"));
     return logger;
@@ -94,7 +94,7 @@ void LocalLLMRecoveryHint::copyServeCommand()
 {
     if (!DesktopShell::setClipboardText(serveCommand))
         return;
-    log().info(u"Copied '%1' to the clipboard", pub(serveCommand));
+    localLLMRecoveryLog().info(u"Copied '%1' to the clipboard", pub(serveCommand));
 }
 
 } // namespace Corvane

@@ -11,7 +11,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &transcriptActionItemsLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("TranscriptActionItems"));
     return logger;
@@ -95,7 +95,7 @@ QCoro::Task<void> TranscriptActionItemsViewModel::extract(List list, Cancellatio
     const QString name = items ? QStringLiteral("regenerateActionItems") : QStringLiteral("regenerateDecisions");
     const auto record = transcript();
     if (!record || !m_services.summaryProvider) {
-        log().error(u"%1: no summary provider", pub(name));
+        transcriptActionItemsLog().error(u"%1: no summary provider", pub(name));
         finish(list, QString());
         co_return;
     }
@@ -106,7 +106,7 @@ QCoro::Task<void> TranscriptActionItemsViewModel::extract(List list, Cancellatio
     const bool available = co_await std::move(asking);
     token.throwIfCancelled();
     if (!available) {
-        log().notice(u"%1: provider unavailable", pub(name));
+        transcriptActionItemsLog().notice(u"%1: provider unavailable", pub(name));
         finish(list, InsightsText::providerMissing(), true);
         co_return;
     }
@@ -115,7 +115,7 @@ QCoro::Task<void> TranscriptActionItemsViewModel::extract(List list, Cancellatio
         finish(list, QString());
         co_return;
     }
-    log().info(u"%1 for transcript %2", pub(name), pub(uuidText(current->id())));
+    transcriptActionItemsLog().info(u"%1 for transcript %2", pub(name), pub(uuidText(current->id())));
     try {
         if (items) {
             auto asked = provider->extractActionItems(summaryInput(*current), token);
@@ -132,19 +132,19 @@ QCoro::Task<void> TranscriptActionItemsViewModel::extract(List list, Cancellatio
         throw;
     } catch (const SummaryError &error) {
         token.throwIfCancelled();
-        log().error(u"%1 failed (typed): %2", pub(name), pub(error.message()));
+        transcriptActionItemsLog().error(u"%1 failed (typed): %2", pub(name), pub(error.message()));
         finish(list, InsightsText::summaryFailure(error));
         co_return;
     } catch (const std::exception &error) {
         token.throwIfCancelled();
-        log().error(u"%1 failed (untyped): %2", pub(name), pub(QString::fromUtf8(error.what())));
+        transcriptActionItemsLog().error(u"%1 failed (untyped): %2", pub(name), pub(QString::fromUtf8(error.what())));
         finish(list, QString::fromUtf8(error.what()));
         co_return;
     }
     try {
         m_context.saveOrRollBack();
     } catch (const std::exception &error) {
-        log().error(u"Save failed for %1: %2", pub(name), pub(QString::fromUtf8(error.what())));
+        transcriptActionItemsLog().error(u"Save failed for %1: %2", pub(name), pub(QString::fromUtf8(error.what())));
         //% "The change could not be saved. Nothing was changed."
         finish(list, qtTrId("transcript.insights.error.saveFailed"));
         co_return;
@@ -171,7 +171,7 @@ void TranscriptActionItemsViewModel::toggleActionItem(const QString &itemId)
     std::vector<ActionItem> items = record->actionItems().value_or(std::vector<ActionItem>());
     const auto it = std::find_if(items.begin(), items.end(), [&](const ActionItem &item) { return item.id == *id; });
     if (it == items.end()) {
-        log().notice(u"toggleActionItem: id %1 not found in current array", pub(uuidText(*id)));
+        transcriptActionItemsLog().notice(u"toggleActionItem: id %1 not found in current array", pub(uuidText(*id)));
         return;
     }
     it->done = !it->done;
@@ -179,8 +179,8 @@ void TranscriptActionItemsViewModel::toggleActionItem(const QString &itemId)
     try {
         m_context.saveOrRollBack();
     } catch (const std::exception &error) {
-        log().error(u"Save failed for toggle action item %1: %2", pub(uuidText(*id)),
-                    pub(QString::fromUtf8(error.what())));
+        transcriptActionItemsLog().error(u"Save failed for toggle action item %1: %2", pub(uuidText(*id)),
+                                         pub(QString::fromUtf8(error.what())));
         //% "The change could not be saved. Nothing was changed."
         showError(QT_TRID_NOOP("transcript.insights.error.saveFailed"));
     }

@@ -25,7 +25,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &transcriptChatLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("TranscriptChat"));
     return logger;
@@ -168,7 +168,7 @@ bool TranscriptChatViewModel::send(const QString &text)
         return false;
     const auto record = transcript();
     if (m_sending || !record) {
-        log().notice(u"sendChatMessage dropped (already sending or no transcript)");
+        transcriptChatLog().notice(u"sendChatMessage dropped (already sending or no transcript)");
         return false;
     }
     QList<ChatTurn> turns;
@@ -189,13 +189,13 @@ void TranscriptChatViewModel::regenerate()
         return;
     const auto messages = conversation();
     if (messages.empty() || messages.back()->role() != ChatRole::assistant) {
-        log().notice(u"regenerateLastAssistantReply: trailing message is not an assistant turn — no-op");
+        transcriptChatLog().notice(u"regenerateLastAssistantReply: trailing message is not an assistant turn — no-op");
         return;
     }
     const auto question = std::find_if(std::next(messages.rbegin()), messages.rend(),
                                        [](const auto &message) { return message->role() == ChatRole::user; });
     if (question == messages.rend()) {
-        log().notice(u"regenerateLastAssistantReply: no preceding user turn — no-op");
+        transcriptChatLog().notice(u"regenerateLastAssistantReply: no preceding user turn — no-op");
         return;
     }
     // The stored question is asked again; the turns are those before it.
@@ -248,7 +248,7 @@ QCoro::Task<void> TranscriptChatViewModel::reply(QString question, QList<ChatTur
         co_return;
     }
     if (!available) {
-        log().notice(u"chat: provider unavailable");
+        transcriptChatLog().notice(u"chat: provider unavailable");
         setError(InsightsText::providerMissing(), true);
         finish();
         co_return;
@@ -277,7 +277,7 @@ QCoro::Task<void> TranscriptChatViewModel::reply(QString question, QList<ChatTur
         }
     }
     if (token.isCancelled()) {
-        log().notice(u"chat stream cancelled by user");
+        transcriptChatLog().notice(u"chat stream cancelled by user");
         // A regenerated reply keeps the old one unless the new one came whole.
         if (!m_inProgress.isEmpty() && !replacing && !m_discardReply)
             storeReply(m_inProgress + QStringLiteral("\n\n[Cancelled]"), nullptr);
@@ -305,7 +305,7 @@ void TranscriptChatViewModel::fail(const ChatError &error, const std::shared_ptr
         storeReply(m_inProgress, nullptr);
     const FailureReport report = reportOf(error);
     setError(report.message);
-    log().error(u"chat stream failed: %1", pub(error.message()));
+    transcriptChatLog().error(u"chat stream failed: %1", pub(error.message()));
     if (m_services.errorAnalytics)
         m_services.errorAnalytics->record(ErrorReport{report.domain, report.kind, 0, report.retryable, true, {}});
     finish();
@@ -323,7 +323,7 @@ void TranscriptChatViewModel::cancel()
 {
     if (!m_reply || !m_sending)
         return;
-    log().notice(u"cancelChatStream: cancelling in-flight chat stream");
+    transcriptChatLog().notice(u"cancelChatStream: cancelling in-flight chat stream");
     m_reply->cancel();
 }
 
@@ -338,7 +338,7 @@ void TranscriptChatViewModel::clear()
     const auto messages = conversation();
     if (messages.empty())
         return;
-    log().notice(u"clearAllChatMessages: deleting %1 rows", pub(qint64(messages.size())));
+    transcriptChatLog().notice(u"clearAllChatMessages: deleting %1 rows", pub(qint64(messages.size())));
     for (const auto &message : messages)
         m_context.deleteModel(message);
     save("clear chat messages");
@@ -350,7 +350,7 @@ void TranscriptChatViewModel::copyMessage(const QString &messageId)
     for (const auto &message : conversation()) {
         if (uuidText(message->id()) == messageId) {
             DesktopShell::setClipboardText(message->content());
-            log().debug(u"Copied message %1", pub(messageId));
+            transcriptChatLog().debug(u"Copied message %1", pub(messageId));
             return;
         }
     }
@@ -361,12 +361,13 @@ bool TranscriptChatViewModel::save(const char *note)
     try {
         m_context.saveOrRollBack();
     } catch (const std::exception &error) {
-        log().error(u"Save failed for %1: %2", pub(QString::fromLatin1(note)), pub(QString::fromUtf8(error.what())));
+        transcriptChatLog().error(u"Save failed for %1: %2", pub(QString::fromLatin1(note)),
+                                  pub(QString::fromUtf8(error.what())));
         //% "The change could not be saved. Nothing was changed."
         showError(QT_TRID_NOOP("transcript.insights.error.saveFailed"));
         return false;
     }
-    log().info(u"Saved: %1", pub(QString::fromLatin1(note)));
+    transcriptChatLog().info(u"Saved: %1", pub(QString::fromLatin1(note)));
     return true;
 }
 

@@ -20,7 +20,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &transcriptSummaryLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("TranscriptSummary"));
     return logger;
@@ -178,7 +178,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::generate(bool bypassCostWarning, C
 {
     const auto record = transcript();
     if (!record || !m_services.summaryProvider) {
-        log().error(u"generateSummary: no summary provider");
+        transcriptSummaryLog().error(u"generateSummary: no summary provider");
         setRunState(false, false);
         co_return;
     }
@@ -190,7 +190,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::generate(bool bypassCostWarning, C
     const bool available = co_await std::move(asking);
     token.throwIfCancelled();
     if (!available) {
-        log().notice(u"generateSummary: provider unavailable");
+        transcriptSummaryLog().notice(u"generateSummary: provider unavailable");
         setError(InsightsText::providerMissing(), true);
         setRunState(false, false);
         co_return;
@@ -220,7 +220,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::generate(bool bypassCostWarning, C
         co_await std::move(work);
         co_return;
     }
-    log().info(u"Generating summary for transcript %1", pub(uuidText(current->id())));
+    transcriptSummaryLog().info(u"Generating summary for transcript %1", pub(uuidText(current->id())));
     try {
         auto asked = provider->summarize(std::move(input), prompt, token);
         const SummaryResult result = co_await std::move(asked);
@@ -230,11 +230,11 @@ QCoro::Task<void> TranscriptSummaryViewModel::generate(bool bypassCostWarning, C
         throw;
     } catch (const SummaryError &error) {
         token.throwIfCancelled();
-        log().error(u"generateSummary failed (typed): %1", pub(error.message()));
+        transcriptSummaryLog().error(u"generateSummary failed (typed): %1", pub(error.message()));
         setError(InsightsText::summaryFailure(error));
     } catch (const std::exception &error) {
         token.throwIfCancelled();
-        log().error(u"generateSummary failed (untyped): %1", pub(QString::fromUtf8(error.what())));
+        transcriptSummaryLog().error(u"generateSummary failed (untyped): %1", pub(QString::fromUtf8(error.what())));
         setError(QString::fromUtf8(error.what()));
     }
     setRunState(false, false);
@@ -245,7 +245,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::stream(std::shared_ptr<SummaryProv
 {
     setRunState(true, true);
     setStreamingText(QString());
-    log().info(u"Streaming summary for transcript %1", pub(uuidText(input.transcriptID)));
+    transcriptSummaryLog().info(u"Streaming summary for transcript %1", pub(uuidText(input.transcriptID)));
     SummaryEventStream events = std::static_pointer_cast<StreamingSummaryProvider>(provider)->streamSummary(
         std::move(input), prompt);
     while (true) {
@@ -261,7 +261,7 @@ QCoro::Task<void> TranscriptSummaryViewModel::stream(std::shared_ptr<SummaryProv
                            storeResult(completed.result.summary, completed.result.highlights);
                        },
                        [this](const SummaryEvent::Failed &failed) {
-                           log().error(u"streamingSummary failed: %1", pub(failed.error.message()));
+                           transcriptSummaryLog().error(u"streamingSummary failed: %1", pub(failed.error.message()));
                            setError(InsightsText::summaryFailure(failed.error));
                        },
                    },
@@ -280,8 +280,8 @@ QCoro::Task<void> TranscriptSummaryViewModel::priceNextRun(CancellationToken tok
             auto fetching = m_services.configs->fetch(*chosen);
             config = co_await std::move(fetching);
         } catch (const std::exception &error) {
-            log().error(u"Reading the provider configuration for the price failed: %1",
-                        pub(QString::fromUtf8(error.what())));
+            transcriptSummaryLog().error(u"Reading the provider configuration for the price failed: %1",
+                                         pub(QString::fromUtf8(error.what())));
         }
         token.throwIfCancelled();
     }
@@ -326,7 +326,7 @@ void TranscriptSummaryViewModel::clearProviderOverride()
         // only fail the same way, so the save failure is what the user sees.
         if (!saveChange([](Transcript &t) { t.setSummaryProviderConfigID(std::nullopt); }))
             return;
-        log().info(u"Saved: clearProviderOverride transcript %1", pub(uuidText(record->id())));
+        transcriptSummaryLog().info(u"Saved: clearProviderOverride transcript %1", pub(uuidText(record->id())));
         Q_EMIT providerChanged();
         publishProviders();
     }
@@ -386,7 +386,7 @@ void TranscriptSummaryViewModel::storeResult(const QString &summary, const QStri
             t.setSummary(summary);
             t.setHighlights(highlights);
         }))
-        log().info(u"Saved: generateSummary transcript %1", pub(uuidText(record->id())));
+        transcriptSummaryLog().info(u"Saved: generateSummary transcript %1", pub(uuidText(record->id())));
 }
 
 bool TranscriptSummaryViewModel::saveChange(const std::function<void(Transcript &)> &change)
@@ -398,8 +398,8 @@ bool TranscriptSummaryViewModel::saveChange(const std::function<void(Transcript 
     try {
         m_context.saveOrRollBack();
     } catch (const std::exception &error) {
-        log().error(u"Save failed for transcript %1: %2", pub(uuidText(record->id())),
-                    pub(QString::fromUtf8(error.what())));
+        transcriptSummaryLog().error(u"Save failed for transcript %1: %2", pub(uuidText(record->id())),
+                                     pub(QString::fromUtf8(error.what())));
         //% "The change could not be saved. Nothing was changed."
         showError(QT_TRID_NOOP("transcript.insights.error.saveFailed"));
         Q_EMIT contentChanged();
@@ -423,7 +423,7 @@ void TranscriptSummaryViewModel::chooseProvider(const QString &configId)
     if (record->summaryProviderConfigID() == chosen)
         return;
     if (saveChange([&](Transcript &t) { t.setSummaryProviderConfigID(chosen); })) {
-        log().info(u"Saved: chooseProvider transcript %1", pub(uuidText(record->id())));
+        transcriptSummaryLog().info(u"Saved: chooseProvider transcript %1", pub(uuidText(record->id())));
         setError(QString());
         Q_EMIT providerChanged();
         publishProviders();
@@ -508,7 +508,7 @@ void TranscriptSummaryViewModel::publishTemplates()
             rows.push_back({id, {id, title}});
         }
     } catch (const std::exception &error) {
-        log().error(u"Reading the prompts failed: %1", pub(QString::fromUtf8(error.what())));
+        transcriptSummaryLog().error(u"Reading the prompts failed: %1", pub(QString::fromUtf8(error.what())));
     }
     m_templates.setRows(std::move(rows));
 }

@@ -18,7 +18,7 @@ const Logger &editorLog()
     return log;
 }
 
-const RoleTable<EnvVarDraftRow> &rowRoles()
+const RoleTable<EnvVarDraftRow> &envVarRowRoles()
 {
     static const RoleTable<EnvVarDraftRow> table{
         {"rowId", [](const EnvVarDraftRow &row) { return row.id.toString(QUuid::WithoutBraces); }},
@@ -36,7 +36,7 @@ LocalAICommandEditor::LocalAICommandEditor(std::unique_ptr<LocalAICommandDraft> 
     : QObject(parent)
     , m_draft(std::move(draft))
     , m_isNew(isNew)
-    , m_rows(rowRoles().names())
+    , m_rows(envVarRowRoles().names())
 {
     LocalAICommandDraft *d = m_draft.get();
     connect(d, &LocalAICommandDraft::nameChanged, this, &LocalAICommandEditor::nameChanged);
@@ -282,8 +282,9 @@ void LocalAICommandEditor::updateRow(const QString &rowId, const std::function<v
 void LocalAICommandEditor::refreshRows()
 {
     const auto &rows = m_draft->environmentVariables();
-    m_rows.setRows(rowRoles().rows(std::vector<EnvVarDraftRow>(rows.begin(), rows.end()),
-                                   [](const EnvVarDraftRow &row) { return row.id.toString(QUuid::WithoutBraces); }));
+    m_rows.setRows(
+        envVarRowRoles().rows(std::vector<EnvVarDraftRow>(rows.begin(), rows.end()),
+                              [](const EnvVarDraftRow &row) { return row.id.toString(QUuid::WithoutBraces); }));
 }
 
 void LocalAICommandEditor::refreshCanSave()

@@ -29,7 +29,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &transcriptionsListLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("TranscriptionsList"));
     return logger;
@@ -39,32 +39,36 @@ const Logger &log()
 // stay on screen for long after it stopped being true.
 constexpr qint64 kLibraryLifetimeSeconds = 60;
 
-struct Entry
+struct TranscriptionEntry
 {
     std::shared_ptr<Transcript> transcript;
     const HomeRecentCards::RelativeWhen *when;
 };
 
-const RoleTable<Entry> &entryRoles()
+const RoleTable<TranscriptionEntry> &transcriptionEntryRoles()
 {
-    static const RoleTable<Entry> table{
-        {"transcriptId", [](const Entry &entry) { return uuidText(entry.transcript->id()); }},
-        {"title", [](const Entry &entry) { return LibraryFormat::titleOf(*entry.transcript); }},
-        {"when", [](const Entry &entry) { return entry.when->text(entry.transcript->createdAt()); }},
+    static const RoleTable<TranscriptionEntry> table{
+        {"transcriptId", [](const TranscriptionEntry &entry) { return uuidText(entry.transcript->id()); }},
+        {"title", [](const TranscriptionEntry &entry) { return LibraryFormat::titleOf(*entry.transcript); }},
+        {"when", [](const TranscriptionEntry &entry) { return entry.when->text(entry.transcript->createdAt()); }},
         {"duration",
-         [](const Entry &entry) {
+         [](const TranscriptionEntry &entry) {
              const auto recording = entry.transcript->recording();
              return HomeRecentCards::durationLabel(recording ? recording->durationSeconds() : 0.0);
          }},
-        {"fileSize", [](const Entry &) { return QString(); }}, // measured apart, set when the row is listed
+        {"fileSize",
+         [](const TranscriptionEntry &) { return QString(); }}, // measured apart, set when the row is listed
         {"status",
-         [](const Entry &entry) { return LibraryFormat::statusLabel(LibraryFormat::sourceKindOf(*entry.transcript)); }},
-        {"source", [](const Entry &entry) { return LibraryFormat::sourceKindOf(*entry.transcript); }},
-        {"snippet", [](const Entry &entry) { return QLocale().toUpper(entry.transcript->language()); }},
-        {"isTranscribed", [](const Entry &entry) { return entry.transcript->status() == TranscriptStatus::complete; }},
-        {"seed", [](const Entry &) { return 0; }}, // the position, set when the row is listed
+         [](const TranscriptionEntry &entry) {
+             return LibraryFormat::statusLabel(LibraryFormat::sourceKindOf(*entry.transcript));
+         }},
+        {"source", [](const TranscriptionEntry &entry) { return LibraryFormat::sourceKindOf(*entry.transcript); }},
+        {"snippet", [](const TranscriptionEntry &entry) { return QLocale().toUpper(entry.transcript->language()); }},
+        {"isTranscribed",
+         [](const TranscriptionEntry &entry) { return entry.transcript->status() == TranscriptStatus::complete; }},
+        {"seed", [](const TranscriptionEntry &) { return 0; }}, // the position, set when the row is listed
         {"hasMeeting",
-         [](const Entry &entry) {
+         [](const TranscriptionEntry &entry) {
              const auto recording = entry.transcript->recording();
              return recording && recording->meeting() != nullptr;
          }},
@@ -72,8 +76,8 @@ const RoleTable<Entry> &entryRoles()
     return table;
 }
 
-const int kSeedRole = int(entryRoles().names().indexOf("seed"));
-const int kFileSizeRole = int(entryRoles().names().indexOf("fileSize"));
+const int kSeedRole = int(transcriptionEntryRoles().names().indexOf("seed"));
+const int kFileSizeRole = int(transcriptionEntryRoles().names().indexOf("fileSize"));
 
 // The size text of every audio file named, by row key (none for a file that
 // is not there). Any thread.
@@ -142,12 +146,12 @@ std::shared_ptr<TranscriptionsViewModel::Library> TranscriptionsViewModel::readL
     const auto transcripts = context.fetch(descriptor);
     library->listed.reserve(transcripts.size());
     for (const auto &transcript : transcripts) {
-        const Entry entry{transcript, &when};
+        const TranscriptionEntry entry{transcript, &when};
         const auto recording = transcript->recording();
         library->listed.push_back({transcript->persistentModelID().rowId, LibraryFormat::kindOf(*transcript),
                                    LibraryFormat::sortKeysOf(*transcript),
                                    recording ? recording->audioFileURL() : std::nullopt,
-                                   entryRoles().row(uuidText(transcript->id()), entry)});
+                                   transcriptionEntryRoles().row(uuidText(transcript->id()), entry)});
     }
     return library;
 }
@@ -176,13 +180,14 @@ TranscriptionsViewModel::TranscriptionsViewModel(Services services, QObject *par
     m_searchPause.setSingleShot(true);
     m_searchPause.setInterval(kDebounceMilliseconds);
     connect(&m_searchPause, &QTimer::timeout, this, &TranscriptionsViewModel::searchSpokenWords);
-    m_transcripts = std::make_unique<RowListModel>(entryRoles().names());
+    m_transcripts = std::make_unique<RowListModel>(transcriptionEntryRoles().names());
     m_services.defaults.onChange(LibrarySettings::sourceFilter, this, [this](const QString &) {
         refresh();
         Q_EMIT sourceFilterChanged();
     });
     m_services.defaults.onChange(LibrarySettings::density, this, [this](const QString &) {
-        log().debug(u"Density %1", pub(showsRows() ? QStringLiteral("rows") : QStringLiteral("cards")));
+        transcriptionsListLog().debug(u"Density %1",
+                                      pub(showsRows() ? QStringLiteral("rows") : QStringLiteral("cards")));
         Q_EMIT showsRowsChanged();
         measureFileSizes();
     });
@@ -237,11 +242,11 @@ void TranscriptionsViewModel::searchSpokenWords()
                                   m_spoken = {query, QSet<qint64>(rows.begin(), rows.end())};
                                   m_searchToFinish = true;
                                   refresh();
-                                  log().debug(u"Spoken words found in %1 transcripts",
-                                              qint64(m_spoken.transcripts.size()));
+                                  transcriptionsListLog().debug(u"Spoken words found in %1 transcripts",
+                                                                qint64(m_spoken.transcripts.size()));
                               }),
         m_spokenSearch.answer(ticket, [](const std::exception &error) {
-            log().error(u"spoken-word search failed: %1", pub(errorDescription(error)));
+            transcriptionsListLog().error(u"spoken-word search failed: %1", pub(errorDescription(error)));
         }));
 }
 
@@ -252,7 +257,7 @@ void TranscriptionsViewModel::lookUpAgainOnceIndexed()
     run([this](CancellationToken token) -> QCoro::Task<void> {
         co_await settle(token, m_services.searchIndexer->caughtUp());
         m_lookUpOnceIndexed = false;
-        log().debug(u"The search index caught up: the spoken words are looked up again");
+        transcriptionsListLog().debug(u"The search index caught up: the spoken words are looked up again");
         searchSpokenWords();
     });
 }
@@ -314,7 +319,7 @@ void TranscriptionsViewModel::readLibrary()
         m_libraryRead.answer(ticket, [this](const std::exception &error) {
             // The rows stay as they were; the next save or refetch tries again.
             m_readUnderWay = false;
-            log().error(u"Library read failed: %1", pub(errorDescription(error)));
+            transcriptionsListLog().error(u"Library read failed: %1", pub(errorDescription(error)));
         }));
 }
 
@@ -322,7 +327,7 @@ void TranscriptionsViewModel::adoptLibrary(std::shared_ptr<Library> library)
 {
     library->generation = ++m_libraryReads;
     m_library = std::move(library);
-    log().debug(u"Library read: %1 transcripts", qint64(m_library->listed.size()));
+    transcriptionsListLog().debug(u"Library read: %1 transcripts", qint64(m_library->listed.size()));
     // Read at once (a store in memory) while refreshing: that refresh shows it.
     if (!m_refreshing)
         refresh();
@@ -354,14 +359,14 @@ void TranscriptionsViewModel::refresh()
         m_rowsMade.answer(ticket,
                           [this](std::vector<RowListModel::Row> rows) {
                               m_transcripts->setRows(std::move(rows));
-                              log().debug(u"Source filter %1 shows %2 transcripts", pub(sourceFilter()),
-                                          qint64(m_transcripts->count()));
+                              transcriptionsListLog().debug(u"Source filter %1 shows %2 transcripts",
+                                                            pub(sourceFilter()), qint64(m_transcripts->count()));
                               measureFileSizes();
                               if (std::exchange(m_searchToFinish, false))
                                   Q_EMIT searchFinished();
                           }),
         m_rowsMade.answer(ticket, [](const std::exception &error) {
-            log().error(u"Making the library's rows failed: %1", pub(errorDescription(error)));
+            transcriptionsListLog().error(u"Making the library's rows failed: %1", pub(errorDescription(error)));
         }));
 }
 
@@ -436,7 +441,8 @@ void TranscriptionsViewModel::open(const QString &transcriptId)
 {
     if (!canOpenTranscripts())
         return;
-    if (const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"open it"))
+    if (const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, transcriptionsListLog(),
+                                                 u"open it"))
         m_services.navigator->open({QStringLiteral("transcript"), transcript->persistentModelID()});
 }
 
@@ -449,19 +455,21 @@ void TranscriptionsViewModel::openMeeting(const QString &transcriptId)
 {
     if (!canOpenMeetings())
         return;
-    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"open its meeting");
+    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, transcriptionsListLog(),
+                                             u"open its meeting");
     const auto recording = transcript ? transcript->recording() : nullptr;
     const auto meeting = recording ? recording->meeting() : nullptr;
     if (!meeting)
         return; // no longer a meeting's; the list follows
-    log().debug(u"Open meeting %1", pub(uuidText(meeting->id())));
+    transcriptionsListLog().debug(u"Open meeting %1", pub(uuidText(meeting->id())));
     m_services.navigator->open({QStringLiteral("meeting"), meeting->persistentModelID()});
 }
 
 bool TranscriptionsViewModel::moveToTrash(const QString &transcriptId)
 {
     clearError();
-    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, log(), u"move it to the trash");
+    const auto transcript = storedTranscript(m_services.store.mainContext(), transcriptId, transcriptionsListLog(),
+                                             u"move it to the trash");
     const auto recording = transcript ? transcript->recording() : nullptr;
     if (!recording || recording->deletedAt()) {
         //% "This transcript is no longer in the library."
@@ -473,12 +481,12 @@ bool TranscriptionsViewModel::moveToTrash(const QString &transcriptId)
         // A failed save puts the recording back as stored: still listed.
         m_services.store.mainContext().saveOrRollBack();
     } catch (const std::exception &error) {
-        log().error(u"trash save failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
+        transcriptionsListLog().error(u"trash save failed for %1: %2", pub(transcriptId), pub(errorDescription(error)));
         //% "The transcript could not be moved to the trash. Try again."
         showError(QT_TRID_NOOP("transcriptions.error.trashFailed"));
         return false;
     }
-    log().info(u"Moved recording %1 to the trash", pub(uuidText(recording->id())));
+    transcriptionsListLog().info(u"Moved recording %1 to the trash", pub(uuidText(recording->id())));
     return true;
 }
 
@@ -491,14 +499,16 @@ void TranscriptionsViewModel::openPendingTranscript()
     try {
         found = m_services.store.mainContext().fetch<Transcript>({Transcript::Keys::id == *pending, {}, {}, {}});
     } catch (const std::exception &error) {
-        log().error(u"pendingTranscriptID fetch failed for %1: %2. Clearing slot to avoid retry storm.",
-                    pub(uuidText(*pending)), pub(errorDescription(error)));
+        transcriptionsListLog().error(
+            u"pendingTranscriptID fetch failed for %1: %2. Clearing slot to avoid retry storm.",
+            pub(uuidText(*pending)), pub(errorDescription(error)));
         m_services.coordinator->setPendingTranscriptID(std::nullopt);
         return;
     }
     m_services.coordinator->setPendingTranscriptID(std::nullopt);
     if (found.empty()) {
-        log().error(u"pendingTranscriptID %1 not found in store; staying on list.", pub(uuidText(*pending)));
+        transcriptionsListLog().error(u"pendingTranscriptID %1 not found in store; staying on list.",
+                                      pub(uuidText(*pending)));
         return;
     }
     if (m_services.navigator)

@@ -20,40 +20,38 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &trashViewModelLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("TrashViewModel"));
     return logger;
 }
 
-struct Entry
+struct TrashEntry
 {
     std::shared_ptr<Recording> recording;
     const HomeRecentCards::RelativeWhen *when;
     QUrl recordingsDirectory;
 };
 
-const RoleTable<Entry> &entryRoles()
+const RoleTable<TrashEntry> &trashEntryRoles()
 {
-    static const RoleTable<Entry> table{
-        {"recordingId", [](const Entry &entry) { return uuidText(entry.recording->id()); }},
+    static const RoleTable<TrashEntry> table{
+        {"recordingId", [](const TrashEntry &entry) { return uuidText(entry.recording->id()); }},
         {"title",
-         [](const Entry &entry) {
+         [](const TrashEntry &entry) {
              //% "Untitled recording"
              return entry.recording->title().isEmpty() ? qtTrId("trash.untitled") : entry.recording->title();
          }},
         {"when",
-         [](const Entry &entry) {
-             return entry.when->text(entry.recording->deletedAt().value_or(QDateTime()));
-         }},
+         [](const TrashEntry &entry) { return entry.when->text(entry.recording->deletedAt().value_or(QDateTime())); }},
         {"duration",
-         [](const Entry &entry) { return HomeRecentCards::durationLabel(entry.recording->durationSeconds()); }},
+         [](const TrashEntry &entry) { return HomeRecentCards::durationLabel(entry.recording->durationSeconds()); }},
         {"fileSize",
-         [](const Entry &entry) {
+         [](const TrashEntry &entry) {
              return LibraryFormat::fileSizeText(
                  LibraryFormat::measuredFileSize(*entry.recording, entry.recordingsDirectory));
          }},
-        {"source", [](const Entry &entry) { return int(HomeRecentCards::sourceOf(*entry.recording)); }},
+        {"source", [](const TrashEntry &entry) { return int(HomeRecentCards::sourceOf(*entry.recording)); }},
     };
     return table;
 }
@@ -66,7 +64,7 @@ FetchDescriptor<Recording> trashedDescriptor()
 }
 
 // Whether `path` lies inside `folder` (both made canonical, links resolved).
-bool isInside(const QString &path, const QString &folder)
+bool isInsideFolder(const QString &path, const QString &folder)
 {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();
@@ -82,7 +80,7 @@ TrashViewModel::TrashViewModel(ModelContainer &store, QUrl recordingsDirectory, 
     , m_recordingsDirectory(std::move(recordingsDirectory))
 {
     m_recordings = std::make_unique<RecordListModel>(m_store, QStringList{Recording::entity().name},
-                                                     entryRoles().names(), [this] { return fetchRows(); });
+                                                     trashEntryRoles().names(), [this] { return fetchRows(); });
     m_recordings->refetch();
 }
 
@@ -115,13 +113,13 @@ std::vector<RowListModel::Row> TrashViewModel::fetchRows()
     }
     const QString query = m_searchText.trimmed();
     const HomeRecentCards::RelativeWhen when(QDateTime::currentDateTimeUtc());
-    std::vector<Entry> entries;
+    std::vector<TrashEntry> entries;
     for (auto &recording : recordings) {
         if (!query.isEmpty() && !recording->title().contains(query, Qt::CaseInsensitive))
             continue;
         entries.push_back({std::move(recording), &when, m_recordingsDirectory});
     }
-    return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.recording->id()); });
+    return trashEntryRoles().rows(entries, [](const TrashEntry &entry) { return uuidText(entry.recording->id()); });
 }
 
 std::shared_ptr<Recording> TrashViewModel::trashedRecording(const QString &recordingId)
@@ -141,7 +139,7 @@ bool TrashViewModel::restore(const QString &recordingId)
     try {
         recording = trashedRecording(recordingId);
     } catch (const StoreError &error) {
-        log().error(u"restore fetch failed for %1: %2", pub(recordingId), pub(error.message()));
+        trashViewModelLog().error(u"restore fetch failed for %1: %2", pub(recordingId), pub(error.message()));
     }
     if (!recording) {
         //% "This recording is no longer in the trash."
@@ -152,10 +150,10 @@ bool TrashViewModel::restore(const QString &recordingId)
     try {
         // A failed save puts the record back as stored: still in the trash.
         m_store.mainContext().saveOrRollBack();
-        log().info(u"Restored recording %1 from the trash", pub(recordingId));
+        trashViewModelLog().info(u"Restored recording %1 from the trash", pub(recordingId));
         return true;
     } catch (const StoreError &error) {
-        log().error(u"restore save failed for %1: %2", pub(recordingId), pub(error.message()));
+        trashViewModelLog().error(u"restore save failed for %1: %2", pub(recordingId), pub(error.message()));
     }
     //% "The recording could not be restored. Try again."
     showError(QT_TRID_NOOP("trash.error.restoreFailed"));
@@ -169,7 +167,7 @@ bool TrashViewModel::deletePermanently(const QString &recordingId)
     try {
         recording = trashedRecording(recordingId);
     } catch (const StoreError &error) {
-        log().error(u"delete fetch failed for %1: %2", pub(recordingId), pub(error.message()));
+        trashViewModelLog().error(u"delete fetch failed for %1: %2", pub(recordingId), pub(error.message()));
     }
     if (!recording) {
         showError(QT_TRID_NOOP("trash.error.notFound"));
@@ -185,7 +183,7 @@ bool TrashViewModel::emptyTrash()
     try {
         recordings = trashed();
     } catch (const StoreError &error) {
-        log().error(u"emptyTrash fetch failed: %1", pub(error.message()));
+        trashViewModelLog().error(u"emptyTrash fetch failed: %1", pub(error.message()));
         //% "The trash could not be emptied. Try again."
         showError(QT_TRID_NOOP("trash.error.emptyFailed"));
         return false;
@@ -212,13 +210,13 @@ bool TrashViewModel::removeForever(const std::vector<std::shared_ptr<Recording>>
             }
             context.save();
         } catch (const StoreError &error) {
-            log().error(u"permanent delete failed: %1", pub(error.message()));
+            trashViewModelLog().error(u"permanent delete failed: %1", pub(error.message()));
             //% "The recording could not be deleted. Try again."
             showError(QT_TRID_NOOP("trash.error.deleteFailed"));
             return false;
         }
     }
-    log().info(u"Deleted %1 recording(s) permanently", qint64(recordings.size()));
+    trashViewModelLog().info(u"Deleted %1 recording(s) permanently", qint64(recordings.size()));
     removeFiles(files);
     return true;
 }
@@ -234,12 +232,12 @@ void TrashViewModel::removeFiles(const QStringList &paths) const
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path))
             continue;
-        if (!isInside(path, folder)) {
-            log().info(u"Kept a file outside the recordings folder");
+        if (!isInsideFolder(path, folder)) {
+            trashViewModelLog().info(u"Kept a file outside the recordings folder");
             continue;
         }
         if (!QFile::remove(path))
-            log().error(u"Could not remove a deleted recording's file");
+            trashViewModelLog().error(u"Could not remove a deleted recording's file");
     }
 }
 

@@ -23,7 +23,7 @@ const RoleTable<CaptionDisplayLine> &lineRoles()
     return roles;
 }
 
-const RoleTable<CaptionSearchHit> &hitRoles()
+const RoleTable<CaptionSearchHit> &captionHitRoles()
 {
     static const RoleTable<CaptionSearchHit> roles{
         {"segmentIndex", [](const CaptionSearchHit &h) { return QVariant::fromValue(h.segmentIndex); }},
@@ -70,7 +70,7 @@ LiveCaptionsWindowViewModel::LiveCaptionsWindowViewModel(StreamingEngineSelectio
     , m_checkpoint(std::move(checkpoint))
     , m_language(std::move(language))
     , m_lines(lineRoles().names())
-    , m_searchResults(hitRoles().names())
+    , m_searchResults(captionHitRoles().names())
     , m_log(Logger::make(QStringLiteral("LiveCaptionsWindow")))
 {
     m_loopDone.finish();
@@ -479,7 +479,7 @@ void LiveCaptionsWindowViewModel::runSearch(bool keepSelection)
         selected = m_hits[m_currentHitIndex].segmentIndex;
     m_hits = CaptionLines::search(m_searchQuery, m_accumulated);
     m_searchResults.setRows(
-        hitRoles().rows(m_hits, [](const CaptionSearchHit &h) { return QString::number(h.segmentIndex); }));
+        captionHitRoles().rows(m_hits, [](const CaptionSearchHit &h) { return QString::number(h.segmentIndex); }));
     int index = 0;
     if (selected) {
         for (int i = 0; i < m_hits.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "Models/Transcript.h"
 #include "Platform/Logging/Logger.h"
 #include "Recording/Playback/MixedPlaybackResolver.h"
+#include "Recording/Playback/PlaybackLog.h"
 #include "Platform/Store/ModelContainer.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
@@ -30,15 +31,9 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &meetingDetailLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("MeetingDetail"));
-    return logger;
-}
-
-const Logger &playbackLog()
-{
-    static const Logger logger = Logger::make(QStringLiteral("Playback"));
     return logger;
 }
 
@@ -46,7 +41,7 @@ const QString kTranscript = QStringLiteral("transcript");
 const QString kSegments = QStringLiteral("segments");
 const QString kLive = QStringLiteral("live");
 
-QString errorText(const std::exception &error)
+QString meetingErrorText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
 }
@@ -140,7 +135,7 @@ std::vector<Block> displayedBlocks(const std::vector<std::shared_ptr<Segment>> &
     return blocks;
 }
 
-const RoleTable<Block> &blockRoles()
+const RoleTable<Block> &meetingBlockRoles()
 {
     static const RoleTable<Block> roles{
         {"blockId", [](const Block &b) { return uuidText(b.segments.front()->id()); }},
@@ -161,7 +156,7 @@ const RoleTable<Block> &blockRoles()
     return roles;
 }
 
-const RoleTable<std::shared_ptr<Segment>> &segmentRoles()
+const RoleTable<std::shared_ptr<Segment>> &meetingSegmentRoles()
 {
     using S = std::shared_ptr<Segment>;
     static const RoleTable<S> roles{
@@ -190,7 +185,7 @@ const RoleTable<std::shared_ptr<Segment>> &segmentRoles()
     return roles;
 }
 
-const RoleTable<std::shared_ptr<Speaker>> &speakerRoles()
+const RoleTable<std::shared_ptr<Speaker>> &meetingSpeakerRoles()
 {
     using S = std::shared_ptr<Speaker>;
     static const RoleTable<S> roles{
@@ -231,9 +226,9 @@ MeetingDetailViewModel::MeetingDetailViewModel(Services services, std::optional<
     , m_services(std::move(services))
     , m_edits(m_services.context)
     , m_record(std::move(meeting))
-    , m_blocks(blockRoles().names())
-    , m_segments(segmentRoles().names())
-    , m_speakers(speakerRoles().names())
+    , m_blocks(meetingBlockRoles().names())
+    , m_segments(meetingSegmentRoles().names())
+    , m_speakers(meetingSpeakerRoles().names())
     , m_moreRecordings(recordingRoles().names())
     , m_speed(ReadingFormat::snapSpeed(m_services.defaults.value(MeetingSettings::lastSpeed)))
 {
@@ -288,7 +283,7 @@ void MeetingDetailViewModel::reload()
     } catch (const std::exception &error) {
         // The store cannot be read now: what is shown stays; the next save
         // tries again.
-        log().error(u"Reading the meeting failed: %1", pub(errorText(error)));
+        meetingDetailLog().error(u"Reading the meeting failed: %1", pub(meetingErrorText(error)));
         if (m_loaded)
             return;
     }
@@ -320,7 +315,7 @@ void MeetingDetailViewModel::reload()
     if (found) {
         m_services.defaults.setValue(ShellSettings::sidebarOpenLastMeetingID,
                                      MeetingOpenStorage::encode(m_meeting->persistentModelID()));
-        log().debug(u"Showing the meeting %1", pub(m_meeting->id().toString(QUuid::WithoutBraces)));
+        meetingDetailLog().debug(u"Showing the meeting %1", pub(m_meeting->id().toString(QUuid::WithoutBraces)));
     }
     publish();
     openWhenCompleted();
@@ -369,13 +364,13 @@ void MeetingDetailViewModel::publish()
     const auto segments = sortedSegments();
     const bool favorites = favoritesOnly();
     const auto blockKey = [](const Block &b) { return uuidText(b.segments.front()->id()); };
-    m_blocks.setRows(
-        blockRoles().rows(displayedBlocks(segments, speakerGrouping(), groupWithoutSpeakers(), favorites), blockKey));
+    m_blocks.setRows(meetingBlockRoles().rows(
+        displayedBlocks(segments, speakerGrouping(), groupWithoutSpeakers(), favorites), blockKey));
 
     std::vector<std::shared_ptr<Segment>> shown;
     std::copy_if(segments.begin(), segments.end(), std::back_inserter(shown),
                  [&](const auto &s) { return !favorites || s->isFavorite(); });
-    m_segments.setRows(segmentRoles().rows(shown, [](const auto &s) { return uuidText(s->id()); }));
+    m_segments.setRows(meetingSegmentRoles().rows(shown, [](const auto &s) { return uuidText(s->id()); }));
 
     // The people who speak, in the order first met, then by name.
     std::vector<std::shared_ptr<Speaker>> people;
@@ -391,7 +386,7 @@ void MeetingDetailViewModel::publish()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(people.begin(), people.end(),
                      [&](const auto &a, const auto &b) { return collator.compare(a->name(), b->name()) < 0; });
-    m_speakers.setRows(speakerRoles().rows(people, [](const auto &s) { return uuidText(s->id()); }));
+    m_speakers.setRows(meetingSpeakerRoles().rows(people, [](const auto &s) { return uuidText(s->id()); }));
 
     auto extras = liveRecordings();
     if (!extras.empty())
@@ -490,7 +485,7 @@ void MeetingDetailViewModel::openWhenCompleted()
     if (m_completedOpened == m_transcript->id())
         return;
     m_completedOpened = m_transcript->id();
-    log().info(u"The meeting is complete: opening its transcript");
+    meetingDetailLog().info(u"The meeting is complete: opening its transcript");
     // After the current change has settled: the page may be in the middle
     // of being built or of a save.
     QMetaObject::invokeMethod(
@@ -663,7 +658,8 @@ void MeetingDetailViewModel::followRecordingForPlayback()
             : m_services.recordingsDirectory;
         auto source = TranscriptPlayback::resolveSource(*m_recording, folder);
         if (!source)
-            log().notice(u"no playable audio for recording %1", pub(m_recording->id().toString(QUuid::WithoutBraces)));
+            meetingDetailLog().notice(u"no playable audio for recording %1",
+                                      pub(m_recording->id().toString(QUuid::WithoutBraces)));
         m_playback = std::make_unique<TranscriptPlayback>(
             m_services.playback, std::move(source),
             m_transcript ? m_transcript->id().toString(QUuid::WithoutBraces) : QString());
@@ -728,11 +724,11 @@ bool MeetingDetailViewModel::copyRenderedText()
 {
     const QString text = renderedText();
     if (text.isEmpty()) {
-        log().error(u"Copy skipped — no rendered text for current Display Mode + filters");
+        meetingDetailLog().error(u"Copy skipped — no rendered text for current Display Mode + filters");
         return false;
     }
     if (!m_services.setClipboard || !m_services.setClipboard(text)) {
-        log().error(u"The clipboard refused the copied text");
+        meetingDetailLog().error(u"The clipboard refused the copied text");
         //% "The text could not be copied to the clipboard."
         showError(QT_TRID_NOOP("meeting.error.copyFailed"));
         return false;
@@ -809,7 +805,7 @@ void MeetingDetailViewModel::commitAddSpeaker()
     if (taken.trimmed().isEmpty())
         return;
     if (!createSpeaker(taken))
-        log().error(u"commitAddSpeaker: createSpeaker returned nil for %1", priv(taken));
+        meetingDetailLog().error(u"commitAddSpeaker: createSpeaker returned nil for %1", priv(taken));
 }
 
 void MeetingDetailViewModel::setNotesSaving(bool saving)
@@ -861,7 +857,7 @@ void MeetingDetailViewModel::commitNotes()
     try {
         stored = meeting->persistentModelID().rowId < 0 ? meeting->userNotes() : storedNotes();
     } catch (const std::exception &error) {
-        log().error(u"userNotes autosave failed: %1", pub(errorText(error)));
+        meetingDetailLog().error(u"userNotes autosave failed: %1", pub(meetingErrorText(error)));
         //% "The notes could not be saved."
         showError(QT_TRID_NOOP("meeting.notes.error.saveFailed"));
         return;
@@ -869,7 +865,7 @@ void MeetingDetailViewModel::commitNotes()
     // Notes changed elsewhere since this draft began are not replaced: the
     // draft stays in the editor, and the next edit is saved over them.
     if (stored != m_notesBase) {
-        log().info(u"userNotes changed elsewhere; the draft was not saved over them");
+        meetingDetailLog().info(u"userNotes changed elsewhere; the draft was not saved over them");
         m_notesBase = stored;
         //% "These notes were changed elsewhere. Your text was not saved over them; edit it to save it."
         showError(QT_TRID_NOOP("meeting.notes.error.changedElsewhere"));

@@ -11,7 +11,7 @@ namespace Corvane {
 namespace {
 
 // How often the pane's own catalog looks for plugged or removed devices.
-constexpr std::chrono::seconds kDevicePollInterval(2);
+constexpr std::chrono::seconds kSettingsDevicePollInterval(2);
 
 } // namespace
 
@@ -25,7 +25,7 @@ MicrophoneSettingsViewModel::MicrophoneSettingsViewModel(PermissionsService &per
 {
     AsyncChannel<std::vector<AudioInputDevice>> devices;
     if (pulse) {
-        m_catalog = std::make_unique<AudioDeviceCatalog>(pulse, kDevicePollInterval);
+        m_catalog = std::make_unique<AudioDeviceCatalog>(pulse, kSettingsDevicePollInterval);
         devices = m_catalog->changes();
         m_meter = std::make_unique<InputLevelMeter>(pulse);
         connect(m_meter.get(), &InputLevelMeter::levelChanged, this, &MicrophoneSettingsViewModel::levelChanged);

@@ -1,6 +1,7 @@
 #include "Corvane/Screens/Models/LocalModelsPaneViewModel.h"
 
 #include "Corvane/AppState/AppEventBus.h"
+#include "Corvane/Screens/FoldedText.h"
 #include "Corvane/Screens/Models/LocalModelCategory.h"
 
 #include <QLocale>
@@ -51,18 +52,6 @@ const RoleTable<CategoryRow> &categoryRoles()
         {"systemImage", [](const CategoryRow &row) { return LocalModelCategories::systemImage(row.category); }},
     };
     return table;
-}
-
-// Lower case without accents: "Élan" and "elan" compare equal.
-QString folded(const QString &text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out.toCaseFolded();
 }
 
 // Decimal units with at most one fraction digit, none when it is zero
@@ -136,7 +125,7 @@ QString LocalModelsPaneViewModel::normalizedQuery() const
 
 bool LocalModelsPaneViewModel::matches(const QString &text, const QString &query)
 {
-    return folded(text).contains(folded(query));
+    return foldedText(text).contains(foldedText(query));
 }
 
 void LocalModelsPaneViewModel::publish()

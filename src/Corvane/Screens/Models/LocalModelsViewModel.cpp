@@ -25,7 +25,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &localModelsVMLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("LocalModelsVM"));
     return logger;
@@ -48,7 +48,7 @@ struct ModelRow
     bool isRecommended = false;
 };
 
-const RoleTable<ModelRow> &rowRoles()
+const RoleTable<ModelRow> &modelRowRoles()
 {
     static const RoleTable<ModelRow> table{
         {"variantId", [](const ModelRow &row) { return row.variantID; }},
@@ -94,8 +94,8 @@ struct LocalModelsViewModel::Snapshot
 LocalModelsViewModel::LocalModelsViewModel(Services services, QObject *parent)
     : ViewModel(parent)
     , m_services(std::move(services))
-    , m_catalogRows(rowRoles().names())
-    , m_installedRows(rowRoles().names())
+    , m_catalogRows(modelRowRoles().names())
+    , m_installedRows(modelRowRoles().names())
 {
 }
 
@@ -170,7 +170,7 @@ QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
         token.throwIfCancelled(); // the view model is gone
         co_return false;          // a newer reload shows its own
     } catch (const std::exception &error) {
-        log().error(u"refresh() failed: %1", pub(describe(error)));
+        localModelsVMLog().error(u"refresh() failed: %1", pub(describe(error)));
         report(ErrorDomain::storage, ErrorKind::storageReadFailed, false);
         setErrorMessage(describe(error));
         co_return false;
@@ -182,8 +182,9 @@ QCoro::Task<bool> LocalModelsViewModel::reload(CancellationToken token)
         const auto result = folder ? ModelIntegrity::validate(*folder)
                                    : ModelIntegrityValidation::invalid(ModelIntegrityReason::missing, QString());
         if (!result.valid) {
-            log().error(u"Integrity check failed on Settings appear for %1: %2 (%3)", pub(model->variantID()),
-                        pub(rawValue(result.subbundle)), pub(rawValue(result.reason)));
+            localModelsVMLog().error(u"Integrity check failed on Settings appear for %1: %2 (%3)",
+                                     pub(model->variantID()), pub(rawValue(result.subbundle)),
+                                     pub(rawValue(result.reason)));
             capture(QStringLiteral("model_integrity_check_failed"),
                     {{QStringLiteral("variant_id"), model->variantID()},
                      {QStringLiteral("missing_subbundle"), rawValue(result.subbundle)},
@@ -207,7 +208,8 @@ void LocalModelsViewModel::apply(Snapshot snapshot)
             m_installed.push_back(std::move(model));
     m_integrity = std::move(snapshot.integrity);
     publishRows();
-    log().debug(u"Listed %1 catalog models and %2 installed", qint64(m_catalog.size()), qint64(m_installed.size()));
+    localModelsVMLog().debug(u"Listed %1 catalog models and %2 installed", qint64(m_catalog.size()),
+                             qint64(m_installed.size()));
     Q_EMIT installedChanged();
     if (!m_isLoaded) {
         m_isLoaded = true;
@@ -222,13 +224,13 @@ void LocalModelsViewModel::publishRows()
     for (const auto &entry : m_catalog)
         catalogRows.push_back({entry.variantID, entry.displayName, entry.sizeMB, rowStatus(entry.variantID),
                                isRecommendedDefault(entry.variantID)});
-    m_catalogRows.setRows(rowRoles().rows(catalogRows, [](const ModelRow &row) { return row.variantID; }));
+    m_catalogRows.setRows(modelRowRoles().rows(catalogRows, [](const ModelRow &row) { return row.variantID; }));
 
     std::vector<ModelRow> installedRows;
     for (const auto &model : m_installed)
         installedRows.push_back({model->variantID(), model->displayName(), model->sizeMB(),
                                  rowStatus(model->variantID()), isRecommendedDefault(model->variantID())});
-    m_installedRows.setRows(rowRoles().rows(installedRows, [](const ModelRow &row) { return row.variantID; }));
+    m_installedRows.setRows(modelRowRoles().rows(installedRows, [](const ModelRow &row) { return row.variantID; }));
 }
 
 QString LocalModelsViewModel::transferText(double bytesPerSecond, std::optional<double> secondsRemaining)
@@ -274,7 +276,7 @@ void LocalModelsViewModel::download(const QString &variantID)
 {
     const auto entry = catalogEntry(variantID);
     if (!entry) {
-        log().error(u"download() of %1, which is not in the catalog", pub(variantID));
+        localModelsVMLog().error(u"download() of %1, which is not in the catalog", pub(variantID));
         return;
     }
     m_interrupted.remove(variantID);
@@ -307,7 +309,7 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
         } else if (const auto *completed = std::get_if<ModelDownload::Completed>(&*event)) {
             installed = completed->folder;
         } else if (const auto *failed = std::get_if<ModelDownload::Failed>(&*event)) {
-            log().error(u"Download failed for %1: %2", pub(variant), pub(failed->message));
+            localModelsVMLog().error(u"Download failed for %1: %2", pub(variant), pub(failed->message));
             if (alive) {
                 report(ErrorDomain::download, ErrorKind::downloadCorrupted, true);
                 if (failed->resumable)
@@ -316,7 +318,7 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
                 setErrorMessage(failed->message);
             }
         } else if (std::holds_alternative<ModelDownload::Cancelled>(*event)) {
-            log().info(u"Download cancelled for %1", pub(variant));
+            localModelsVMLog().info(u"Download cancelled for %1", pub(variant));
         }
     }
     if (!token.isCancelled())
@@ -328,9 +330,9 @@ QCoro::Task<void> LocalModelsViewModel::followDownload(ModelCatalogEntry entry, 
         } catch (const ModelStoreError &error) {
             registered = false;
             if (error.code() == ModelStoreError::Code::duplicateVariant) {
-                log().info(u"register() saw duplicate variant %1; treating as no-op.", pub(variant));
+                localModelsVMLog().info(u"register() saw duplicate variant %1; treating as no-op.", pub(variant));
             } else {
-                log().error(u"register() failed for %1: %2", pub(variant), pub(error.message()));
+                localModelsVMLog().error(u"register() failed for %1: %2", pub(variant), pub(error.message()));
                 if (!token.isCancelled()) {
                     report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
                     setErrorMessage(error.message());
@@ -377,7 +379,7 @@ void LocalModelsViewModel::setDefault(const QString &variantID)
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
-            log().error(u"setDefault() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+            localModelsVMLog().error(u"setDefault() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
             report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
             setErrorMessage(describe(error));
             co_return;
@@ -395,7 +397,7 @@ QCoro::Task<bool> LocalModelsViewModel::deleteFolder(std::shared_ptr<InstalledMo
     const QString root = ModelStoragePaths::localPath(m_services.modelsRoot);
     const auto folder = ModelStoragePaths::variantFolder(model->folderPath(), m_services.modelsRoot);
     if (!folder) {
-        log().error(u"remove() refused the stored folder name of %1", pub(model->variantID()));
+        localModelsVMLog().error(u"remove() refused the stored folder name of %1", pub(model->variantID()));
         co_return false;
     }
     const QString path = ModelStoragePaths::localPath(*folder);
@@ -407,7 +409,8 @@ QCoro::Task<bool> LocalModelsViewModel::deleteFolder(std::shared_ptr<InstalledMo
     const QString realRoot = QFileInfo(root).canonicalFilePath();
     const QString realPath = info.canonicalFilePath();
     if (realRoot.isEmpty() || QFileInfo(realPath).absolutePath() != realRoot) {
-        log().error(u"remove() refused a folder outside the models folder for %1", pub(model->variantID()));
+        localModelsVMLog().error(u"remove() refused a folder outside the models folder for %1",
+                                 pub(model->variantID()));
         co_return false;
     }
     co_return info.isDir() ? QDir(realPath).removeRecursively() : QFile::remove(realPath);
@@ -428,14 +431,14 @@ void LocalModelsViewModel::remove(const QString &variantID)
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
-            log().error(u"remove() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+            localModelsVMLog().error(u"remove() failed for %1: %2", pub(model->variantID()), pub(describe(error)));
             token.throwIfCancelled();
             report(ErrorDomain::storage, ErrorKind::storageWriteFailed, false);
             setErrorMessage(describe(error));
             co_return;
         }
         if (!co_await deleteFolder(model)) {
-            log().error(u"remove() left the folder of %1 behind", pub(model->variantID()));
+            localModelsVMLog().error(u"remove() left the folder of %1 behind", pub(model->variantID()));
             //% "The model was removed, but its folder could not be deleted."
             showError(QT_TRID_NOOP("localModels.error.removeFolderFailed"));
         }
@@ -463,7 +466,7 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         return;
     const auto entry = catalogEntry(variantID);
     if (!entry) {
-        log().error(u"redownload() can't find catalog entry for %1; aborting.", pub(variantID));
+        localModelsVMLog().error(u"redownload() can't find catalog entry for %1; aborting.", pub(variantID));
         setErrorMessage(QStringLiteral("Catalog entry missing for %1; cannot re-download.").arg(model->displayName()));
         return;
     }
@@ -474,11 +477,13 @@ void LocalModelsViewModel::redownload(const QString &variantID)
         } catch (const CancelledError &) {
             throw;
         } catch (const std::exception &error) {
-            log().error(u"redownload() store.remove failed for %1: %2", pub(model->variantID()), pub(describe(error)));
+            localModelsVMLog().error(u"redownload() store.remove failed for %1: %2", pub(model->variantID()),
+                                     pub(describe(error)));
         }
         if (!co_await deleteFolder(model))
-            log().error(u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
-                        pub(model->variantID()));
+            localModelsVMLog().error(
+                u"redownload() could not remove broken folder of %1. Continuing — download will overwrite.",
+                pub(model->variantID()));
         token.throwIfCancelled();
         co_await reload(token);
         token.throwIfCancelled();
@@ -518,9 +523,10 @@ QCoro::Task<void> LocalModelsViewModel::highlight(QString variantID, std::chrono
     if (!installedModel(variantID)) {
         const auto entry = catalogEntry(variantID);
         if (!entry) {
-            log().error(u"startHighlight(%1) — variant not found in installed models or catalog; opening Settings "
-                        u"without a highlight.",
-                        pub(variantID));
+            localModelsVMLog().error(
+                u"startHighlight(%1) — variant not found in installed models or catalog; opening Settings "
+                u"without a highlight.",
+                pub(variantID));
             co_return;
         }
         if (!isRecommendedDefault(variantID))
@@ -545,7 +551,7 @@ void LocalModelsViewModel::setHighlight(const QString &variantID, const QString 
     m_highlighted = variantID;
     m_pushedCategory = category;
     if (!variantID.isEmpty())
-        log().info(u"Highlighting %1", pub(variantID));
+        localModelsVMLog().info(u"Highlighting %1", pub(variantID));
     Q_EMIT highlightChanged();
 }
 

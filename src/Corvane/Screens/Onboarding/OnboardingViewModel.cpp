@@ -19,7 +19,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &onboardingPermissionsLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("OnboardingPermissions"));
     return logger;
@@ -161,7 +161,8 @@ void OnboardingViewModel::appear()
             throw;
         } catch (const std::exception &error) {
             token.throwIfCancelled();
-            log().error(u"Reading the installed models failed: %1", pub(QString::fromUtf8(error.what())));
+            onboardingPermissionsLog().error(u"Reading the installed models failed: %1",
+                                             pub(QString::fromUtf8(error.what())));
         }
         co_await readStatuses(token);
     });
@@ -177,7 +178,8 @@ void OnboardingViewModel::onPrefetchStateChanged()
     const bool installed = state.kind == Kind::completed
         || (state.kind == Kind::skipped && state.skipReason == StreamingModelPrefetchState::SkipReason::alreadyInstalled);
     if (installed && m_appeared && !m_completed) {
-        log().info(u"Streaming model installed in the background — reading the installed models again");
+        onboardingPermissionsLog().info(
+            u"Streaming model installed in the background — reading the installed models again");
         m_models.refresh();
     }
 }
@@ -203,7 +205,8 @@ QCoro::Task<void> OnboardingViewModel::recheckPreDenied(PermissionStep step, Can
     auto reading = m_services.permissions.status(kindOf(step));
     const PermissionStatus status = co_await std::move(reading);
     token.throwIfCancelled();
-    log().debug(u"Status of pre-denied %1 checked again: %2", pub(rawValue(step)), pub(caseName(status)));
+    onboardingPermissionsLog().debug(u"Status of pre-denied %1 checked again: %2", pub(rawValue(step)),
+                                     pub(caseName(status)));
     if (status == PermissionStatus::granted && state(step) == RowState::PreDenied)
         applyStatus(step, status);
 }
@@ -220,7 +223,7 @@ QCoro::Task<void> OnboardingViewModel::readStatuses(CancellationToken token)
         const PermissionStatus status = co_await std::move(reading);
         token.throwIfCancelled();
         applyStatus(step, status);
-        log().debug(u"Status of %1 on appearance: %2", pub(rawValue(step)), pub(caseName(status)));
+        onboardingPermissionsLog().debug(u"Status of %1 on appearance: %2", pub(rawValue(step)), pub(caseName(status)));
     }
     Q_EMIT statusesRefreshed();
 }
@@ -247,7 +250,8 @@ void OnboardingViewModel::applyStatus(PermissionStep step, PermissionStatus stat
 void OnboardingViewModel::grant(PermissionStep step)
 {
     if (step != m_currentStep) {
-        log().debug(u"Grant tapped on %1 but current step is %2 — ignoring", pub(rawValue(step)), pub(rawValue(m_currentStep)));
+        onboardingPermissionsLog().debug(u"Grant tapped on %1 but current step is %2 — ignoring", pub(rawValue(step)),
+                                         pub(rawValue(m_currentStep)));
         return;
     }
     if (state(step) == RowState::PreDenied) {
@@ -257,7 +261,8 @@ void OnboardingViewModel::grant(PermissionStep step)
             auto checking = recheckPreDenied(step, token);
             co_await std::move(checking);
             if (state(step) == RowState::PreDenied) {
-                log().info(u"Pre-denied row tapped (%1) — opening the help on fixing it", pub(rawValue(step)));
+                onboardingPermissionsLog().info(u"Pre-denied row tapped (%1) — opening the help on fixing it",
+                                                pub(rawValue(step)));
                 m_services.permissions.openSystemSettings(kindOf(step));
             }
             Q_EMIT grantHandled(step);
@@ -270,8 +275,8 @@ void OnboardingViewModel::grant(PermissionStep step)
 QCoro::Task<void> OnboardingViewModel::request(PermissionStep step, CancellationToken token)
 {
     const bool microphone = step == PermissionStep::Microphone;
-    log().info(microphone ? u"Requesting microphone permission via PermissionsService"
-                          : u"Requesting screen-recording permission via PermissionsService");
+    onboardingPermissionsLog().info(microphone ? u"Requesting microphone permission via PermissionsService"
+                                               : u"Requesting screen-recording permission via PermissionsService");
     auto asking = m_services.permissions.request(kindOf(step));
     const PermissionStatus result = co_await std::move(asking);
     token.throwIfCancelled();
@@ -280,37 +285,41 @@ QCoro::Task<void> OnboardingViewModel::request(PermissionStep step, Cancellation
         track(QStringLiteral("onboarding_permission_granted"), step);
         if (!microphone) {
             // The row turns done only once the throwaway capture is over.
-            log().info(u"Priming system-audio bypass consent during onboarding (screen-recording granted)");
+            onboardingPermissionsLog().info(
+                u"Priming system-audio bypass consent during onboarding (screen-recording granted)");
             if (m_services.consentPrimer) {
                 auto priming = m_services.consentPrimer->prime();
                 co_await std::move(priming);
                 token.throwIfCancelled();
             }
-            log().info(u"System-audio bypass-consent prime returned");
+            onboardingPermissionsLog().info(u"System-audio bypass-consent prime returned");
         }
         setState(step, RowState::Done);
         autoAdvance();
         advanceFromMicrophone();
         break;
     case PermissionStatus::denied:
-        log().error(microphone ? u"Microphone permission denied — flipping mic row to pre-denied"
-                               : u"Screen-recording permission denied — flipping screen row to pre-denied");
+        onboardingPermissionsLog().error(
+            microphone ? u"Microphone permission denied — flipping mic row to pre-denied"
+                       : u"Screen-recording permission denied — flipping screen row to pre-denied");
         track(QStringLiteral("onboarding_permission_denied"), step);
         setState(step, RowState::PreDenied);
         break;
     case PermissionStatus::restartRequired:
         if (microphone) {
-            log().error(u"Microphone request returned .restartRequired — unexpected for mic, leaving row active");
+            onboardingPermissionsLog().error(
+                u"Microphone request returned .restartRequired — unexpected for mic, leaving row active");
             break;
         }
-        log().error(u"Screen-recording permission returned .restartRequired — flipping screen row to pre-denied");
+        onboardingPermissionsLog().error(
+            u"Screen-recording permission returned .restartRequired — flipping screen row to pre-denied");
         track(QStringLiteral("onboarding_permission_denied"), step);
         setState(step, RowState::PreDenied);
         break;
     case PermissionStatus::notDetermined:
-        log().error(microphone
-                        ? u"Microphone request resolved to .notDetermined — unexpected, leaving row active"
-                        : u"Screen-recording request resolved to .notDetermined — unexpected, leaving row active");
+        onboardingPermissionsLog().error(
+            microphone ? u"Microphone request resolved to .notDetermined — unexpected, leaving row active"
+                       : u"Screen-recording request resolved to .notDetermined — unexpected, leaving row active");
         break;
     }
     Q_EMIT grantHandled(step);
@@ -319,11 +328,12 @@ QCoro::Task<void> OnboardingViewModel::request(PermissionStep step, Cancellation
 void OnboardingViewModel::skip(PermissionStep step)
 {
     if (step != m_currentStep) {
-        log().debug(u"Skip tapped on %1 but current step is %2 — ignoring", rawValue(step), rawValue(m_currentStep));
+        onboardingPermissionsLog().debug(u"Skip tapped on %1 but current step is %2 — ignoring", rawValue(step),
+                                         rawValue(m_currentStep));
         return;
     }
     track(QStringLiteral("onboarding_permission_skipped"), step);
-    log().debug(u"Skipped %1", pub(rawValue(step)));
+    onboardingPermissionsLog().debug(u"Skipped %1", pub(rawValue(step)));
     if (state(step) != RowState::Done)
         setState(step, RowState::Pending);
     if (m_currentStep == PermissionStep::ScreenRecording)
@@ -353,12 +363,13 @@ void OnboardingViewModel::advancePastPermissions()
     if (m_flowStep != FlowStep::Permissions || m_completed)
         return;
     if (m_models.hasInstalledModels() || m_modelInstalledAtStart) {
-        log().info(u"Model step short-circuited — installed models already present at advance time");
+        onboardingPermissionsLog().info(
+            u"Model step short-circuited — installed models already present at advance time");
         capture(QStringLiteral("onboarding_completed"));
         complete();
         return;
     }
-    log().info(u"Advancing onboarding from .permissions to .model");
+    onboardingPermissionsLog().info(u"Advancing onboarding from .permissions to .model");
     setFlowStep(FlowStep::Model);
 }
 
@@ -383,7 +394,7 @@ void OnboardingViewModel::complete()
     if (m_completed)
         return;
     m_completed = true;
-    log().info(u"Onboarding completed");
+    onboardingPermissionsLog().info(u"Onboarding completed");
     // What the main window follows: the settings, written in this order so
     // the picker's flag is there before the main interface looks for it.
     m_services.defaults.reset(AppSettings::onboardingForceShow);
@@ -412,7 +423,7 @@ void OnboardingViewModel::onDownloadFinished(const QString &variantID)
                                      [&](const auto &model) { return model && model->variantID() == variantID; });
     if (picked == installed.end() || (*picked)->isDefault())
         return;
-    log().info(u"The model picked during onboarding becomes the default: %1", pub(variantID));
+    onboardingPermissionsLog().info(u"The model picked during onboarding becomes the default: %1", pub(variantID));
     m_models.setDefault(variantID);
 }
 

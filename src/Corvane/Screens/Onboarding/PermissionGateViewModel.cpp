@@ -12,7 +12,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &permissionGateLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("PermissionGate"));
     return logger;
@@ -114,7 +114,7 @@ void PermissionGateViewModel::apply(const std::vector<PermissionStatus> &statuse
     const auto all = kinds(m_gate);
     for (size_t i = 0; i < all.size(); ++i)
         read << caseName(all[i]) + u'=' + caseName(statuses[i]);
-    log().debug(u"Gate statuses: %1", pub(read.join(u' ')));
+    permissionGateLog().debug(u"Gate statuses: %1", pub(read.join(u' ')));
     if (changed)
         Q_EMIT statusChanged();
 }

@@ -16,7 +16,7 @@ struct Person
     qint64 segmentCount = 0;
 };
 
-const RoleTable<Person> &personRoles()
+const RoleTable<Person> &peopleRoles()
 {
     static const RoleTable<Person> table{
         {"speakerId", [](const Person &p) { return uuidText(p.speaker->id()); }},
@@ -38,7 +38,7 @@ PeopleViewModel::PeopleViewModel(ModelContext &context, ScreenNavigator *navigat
     : ViewModel(parent)
     , m_context(context)
     , m_navigator(navigator)
-    , m_people(context.container(), {Speaker::entity().name, Segment::entity().name}, personRoles().names(),
+    , m_people(context.container(), {Speaker::entity().name, Segment::entity().name}, peopleRoles().names(),
                [this] { return fetch(); })
 {
     m_people.refetch();
@@ -55,7 +55,7 @@ std::vector<RowListModel::Row> PeopleViewModel::fetch()
         const auto found = counts.find(speaker->persistentModelID().rowId);
         people.push_back({speaker, found == counts.end() ? 0 : found->second});
     }
-    return personRoles().rows(people, [](const Person &p) { return uuidText(p.speaker->id()); });
+    return peopleRoles().rows(people, [](const Person &p) { return uuidText(p.speaker->id()); });
 }
 
 bool PeopleViewModel::canOpenPeople() const

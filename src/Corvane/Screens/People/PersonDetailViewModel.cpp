@@ -23,7 +23,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &personDetailLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("PersonDetail"));
     return logger;
@@ -132,7 +132,7 @@ std::vector<RowListModel::Row> PersonDetailViewModel::refresh()
                 segments = speaker->segments();
             }
         } catch (const StoreError &error) {
-            log().error(u"Reading the speaker failed: %1", pub(error.message()));
+            personDetailLog().error(u"Reading the speaker failed: %1", pub(error.message()));
             throw; // the rows stay as they were
         }
     }
@@ -180,7 +180,7 @@ bool PersonDetailViewModel::canOpenTranscripts() const
 
 void PersonDetailViewModel::openSegment(const QString &transcriptId, const QString &segmentId)
 {
-    log().info(u"Open transcript %1 from PersonDetail", pub(transcriptId));
+    personDetailLog().info(u"Open transcript %1 from PersonDetail", pub(transcriptId));
     if (!canOpenTranscripts())
         return;
     const QUuid id(transcriptId);
@@ -189,7 +189,7 @@ void PersonDetailViewModel::openSegment(const QString &transcriptId, const QStri
         if (!id.isNull())
             found = m_context.fetch<Transcript>({Transcript::Keys::id == id, {}, {}, {}});
     } catch (const StoreError &error) {
-        log().error(u"Reading the transcript failed: %1", pub(error.message()));
+        personDetailLog().error(u"Reading the transcript failed: %1", pub(error.message()));
     }
     if (found.empty())
         return; // deleted since the list was drawn; the list follows
@@ -203,7 +203,7 @@ SpeakerEditViewModel *PersonDetailViewModel::editor()
     if (!m_speaker)
         return nullptr;
     m_editor = std::make_unique<SpeakerEditViewModel>(m_context, m_speaker, m_nameSources);
-    log().debug(u"Editing speaker %1", pub(uuidText(m_speaker->id())));
+    personDetailLog().debug(u"Editing speaker %1", pub(uuidText(m_speaker->id())));
     return m_editor.get();
 }
 

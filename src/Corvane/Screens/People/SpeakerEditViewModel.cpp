@@ -11,7 +11,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &speakerEditSheetLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("SpeakerEditSheet"));
     return logger;
@@ -128,10 +128,10 @@ bool SpeakerEditViewModel::saveOrRollBack(QStringView what)
 {
     try {
         m_context.saveOrRollBack();
-        log().info(u"Saved %1", pub(what.toString()));
+        speakerEditSheetLog().info(u"Saved %1", pub(what.toString()));
         return true;
     } catch (const StoreError &error) {
-        log().error(u"modelContext.save failed for %1: %2", pub(what.toString()), pub(error.message()));
+        speakerEditSheetLog().error(u"modelContext.save failed for %1: %2", pub(what.toString()), pub(error.message()));
     }
     return false;
 }

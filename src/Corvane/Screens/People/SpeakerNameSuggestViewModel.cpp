@@ -13,7 +13,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &speakerNameSuggestPickerLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("SpeakerNameSuggestPicker"));
     return logger;
@@ -114,8 +114,9 @@ void SpeakerNameSuggestViewModel::setStatus(PermissionStatus permission)
 
 void SpeakerNameSuggestViewModel::start()
 {
-    log().debug(u"Name suggestions shown: %1 attendee(s), contacts %2", pub(qint64(m_attendeeNames.size())),
-                pub(m_sources.offersContacts() ? QStringLiteral("offered") : QStringLiteral("not offered")));
+    speakerNameSuggestPickerLog().debug(
+        u"Name suggestions shown: %1 attendee(s), contacts %2", pub(qint64(m_attendeeNames.size())),
+        pub(m_sources.offersContacts() ? QStringLiteral("offered") : QStringLiteral("not offered")));
     if (!m_sources.permissions)
         return;
     run([permissions = m_sources.permissions] { return permissions->status(PermissionKind::contacts); },
@@ -147,8 +148,9 @@ void SpeakerNameSuggestViewModel::search()
     run([contacts = m_sources.contacts, query = m_contactsQuery] { return contacts->searchContacts(query); },
         [this, ticket](QList<ContactMatch> matches) {
             const bool current = m_search.isCurrent(ticket);
-            log().debug(u"Contact search found %1 contact(s)%2", pub(qint64(matches.size())),
-                        pub(current ? QString() : QStringLiteral(", dropped for a newer query")));
+            speakerNameSuggestPickerLog().debug(
+                u"Contact search found %1 contact(s)%2", pub(qint64(matches.size())),
+                pub(current ? QString() : QStringLiteral(", dropped for a newer query")));
             if (current)
                 setContacts({matches.begin(), matches.end()});
             Q_EMIT searchFinished();
@@ -186,7 +188,7 @@ void SpeakerNameSuggestViewModel::chooseContact(const QString &identifier)
 {
     for (const auto &contact : m_contacts) {
         if (contact.identifier == identifier) {
-            log().info(u"Speaker named from contact %1", priv(contact.identifier));
+            speakerNameSuggestPickerLog().info(u"Speaker named from contact %1", priv(contact.identifier));
             Q_EMIT chosen(nameOf(contact), contact.identifier);
             return;
         }

@@ -18,7 +18,7 @@ struct SpeakerRow
     int segmentCount = 0;
 };
 
-const RoleTable<SpeakerRow> &speakerRoles()
+const RoleTable<SpeakerRow> &speakerRowRoles()
 {
     static const RoleTable<SpeakerRow> table{
         {"speakerId", [](const SpeakerRow &r) { return uuidText(r.speaker->id()); }},
@@ -48,7 +48,7 @@ SpeakersSettingsViewModel::SpeakersSettingsViewModel(UserDefaults &defaults, Mod
     , m_defaults(defaults)
     , m_context(context)
     , m_names(std::move(names))
-    , m_speakers(context.container(), {Speaker::entity().name, Segment::entity().name}, speakerRoles().names(),
+    , m_speakers(context.container(), {Speaker::entity().name, Segment::entity().name}, speakerRowRoles().names(),
                  [this] { return fetch(); })
 {
     m_defaults.onAnyChange(this, [this](const QString &key) {
@@ -81,7 +81,7 @@ std::vector<RowListModel::Row> SpeakersSettingsViewModel::fetch()
         const auto found = counts.find(speaker->persistentModelID().rowId);
         rows.push_back({speaker, found == counts.end() ? 0 : int(found->second)});
     }
-    return speakerRoles().rows(rows, [](const SpeakerRow &r) { return uuidText(r.speaker->id()); });
+    return speakerRowRoles().rows(rows, [](const SpeakerRow &r) { return uuidText(r.speaker->id()); });
 }
 
 SpeakerEditViewModel *SpeakersSettingsViewModel::editor(const QString &speakerId)

@@ -28,32 +28,33 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &queueLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("Queue"));
     return logger;
 }
 
-struct Entry
+struct QueueEntry
 {
     std::shared_ptr<Recording> recording;
     bool isTranscribing = false;
     double progress = 0;
 };
 
-const RoleTable<Entry> &entryRoles()
+const RoleTable<QueueEntry> &queueEntryRoles()
 {
-    static const RoleTable<Entry> table{
-        {"recordingId", [](const Entry &entry) { return uuidText(entry.recording->id()); }},
+    static const RoleTable<QueueEntry> table{
+        {"recordingId", [](const QueueEntry &entry) { return uuidText(entry.recording->id()); }},
         {"title",
-         [](const Entry &entry) {
+         [](const QueueEntry &entry) {
              //% "Untitled voice memo"
              return entry.recording->title().trimmed().isEmpty() ? qtTrId("queue.job.untitledVoiceMemo")
                                                                  : entry.recording->title();
          }},
-        {"status", [](const Entry &entry) { return QueueViewModel::statusText(entry.recording->durationSeconds()); }},
-        {"isTranscribing", [](const Entry &entry) { return entry.isTranscribing; }},
-        {"progress", [](const Entry &entry) { return entry.progress; }},
+        {"status",
+         [](const QueueEntry &entry) { return QueueViewModel::statusText(entry.recording->durationSeconds()); }},
+        {"isTranscribing", [](const QueueEntry &entry) { return entry.isTranscribing; }},
+        {"progress", [](const QueueEntry &entry) { return entry.progress; }},
     };
     return table;
 }
@@ -92,7 +93,7 @@ QueueViewModel::QueueViewModel(Services services, QObject *parent)
     , m_jobs(jobRoles().names())
 {
     m_pending = std::make_unique<RecordListModel>(m_services.store, QStringList{Recording::entity().name},
-                                                  entryRoles().names(), [this] { return fetchRows(); });
+                                                  queueEntryRoles().names(), [this] { return fetchRows(); });
     m_pending->refetch();
 
     if (m_activeRecordings) {
@@ -167,22 +168,22 @@ std::vector<RowListModel::Row> QueueViewModel::fetchRows()
         return Recording::isPendingTranscription(recording)
             && (query.isEmpty() || recording.title().contains(query, Qt::CaseInsensitive));
     };
-    std::vector<Entry> entries;
+    std::vector<QueueEntry> entries;
     for (auto &recording : m_services.store.mainContext().fetch(descriptor)) {
         const QString id = uuidText(recording->id());
         entries.push_back({std::move(recording), m_transcribing.contains(id), m_progress.value(id, 0.0)});
     }
-    return entryRoles().rows(entries, [](const Entry &entry) { return uuidText(entry.recording->id()); });
+    return queueEntryRoles().rows(entries, [](const QueueEntry &entry) { return uuidText(entry.recording->id()); });
 }
 
 void QueueViewModel::transcribe(const QString &recordingId)
 {
     if (!m_services.makePipeline) {
-        log().error(u"transcribe(_:) ignored \u2014 no pipelineFactory wired (preview/test path).");
+        queueLog().error(u"transcribe(_:) ignored \u2014 no pipelineFactory wired (preview/test path).");
         return;
     }
     if (m_transcribing.contains(recordingId)) {
-        log().debug(u"transcribe(_:) ignored \u2014 already in flight for this recording.");
+        queueLog().debug(u"transcribe(_:) ignored \u2014 already in flight for this recording.");
         return;
     }
     std::shared_ptr<Recording> recording;
@@ -196,10 +197,10 @@ void QueueViewModel::transcribe(const QString &recordingId)
         if (!found.empty())
             recording = found.front();
     } catch (const StoreError &error) {
-        log().error(u"transcribe(_:) fetch failed for %1: %2", pub(recordingId), pub(error.message()));
+        queueLog().error(u"transcribe(_:) fetch failed for %1: %2", pub(recordingId), pub(error.message()));
     }
     if (!recording) {
-        log().error(u"transcribe(_:) \u2014 recording %1 is no longer pending.", pub(recordingId));
+        queueLog().error(u"transcribe(_:) \u2014 recording %1 is no longer pending.", pub(recordingId));
         return;
     }
 
@@ -207,8 +208,8 @@ void QueueViewModel::transcribe(const QString &recordingId)
     if (const auto bookmark = recording->audioFileURL())
         audio = RecordingBookmark::resolveBookmark(*bookmark, m_services.recordingsDirectory);
     if (!audio || !audio->isLocalFile() || !QFileInfo(audio->toLocalFile()).isFile()) {
-        log().error(u"transcribe(_:) \u2014 could not resolve audio for pending recording %1.",
-                    pub(recordingId.toUpper()));
+        queueLog().error(u"transcribe(_:) \u2014 could not resolve audio for pending recording %1.",
+                         pub(recordingId.toUpper()));
         //% "The audio of this recording cannot be found. It may have been moved or deleted."
         showError(QT_TRID_NOOP("queue.pending.error.audioUnavailable"));
         return;
@@ -223,7 +224,7 @@ void QueueViewModel::transcribe(const QString &recordingId)
     m_transcribing.insert(recordingId);
     m_progress.insert(recordingId, 0.0);
     m_pending->refetch();
-    log().info(u"Queue transcribe started for pending recording %1.", pub(recordingId.toUpper()));
+    queueLog().info(u"Queue transcribe started for pending recording %1.", pub(recordingId.toUpper()));
 
     pipeline->setStatus(PipelineStatus::idle());
     pipeline->setLastAutoExportDestination(std::nullopt);
@@ -257,12 +258,12 @@ void QueueViewModel::finish(const QString &recordingId, const QString &transcrip
     m_progress.remove(recordingId);
     m_pending->refetch();
     if (transcriptId.isEmpty()) {
-        log().error(u"Queue transcribe failed for recording %1.", pub(recordingId.toUpper()));
+        queueLog().error(u"Queue transcribe failed for recording %1.", pub(recordingId.toUpper()));
         showError(QT_TRID_NOOP("queue.pending.error.transcribeFailed"));
         Q_EMIT transcriptionFinished(recordingId, false);
         return;
     }
-    log().info(u"Queue transcribe completed \u2014 persisted transcript %1.", pub(transcriptId.toUpper()));
+    queueLog().info(u"Queue transcribe completed \u2014 persisted transcript %1.", pub(transcriptId.toUpper()));
     if (m_lastTranscribedId != transcriptId) {
         m_lastTranscribedId = transcriptId;
         Q_EMIT lastTranscribedIdChanged();

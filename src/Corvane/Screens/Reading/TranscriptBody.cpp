@@ -1,6 +1,7 @@
 #include "Corvane/Screens/Reading/TranscriptBody.h"
 
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
 
@@ -9,12 +10,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
 
 QString kindOf(const TranscriptBlock &block)
 {
@@ -34,7 +29,7 @@ const T *as(const TranscriptBlock &block)
     return std::get_if<T>(&block);
 }
 
-const RoleTable<TranscriptBlock> &blockRoles()
+const RoleTable<TranscriptBlock> &transcriptBlockRoles()
 {
     static const RoleTable<TranscriptBlock> roles{
         {"kind", [](const TranscriptBlock &b) { return kindOf(b); }},
@@ -98,7 +93,7 @@ struct SegmentRowValue
     bool isCurrent;
 };
 
-const RoleTable<SegmentRowValue> &segmentRoles()
+const RoleTable<SegmentRowValue> &transcriptSegmentRoles()
 {
     static const RoleTable<SegmentRowValue> roles{
         {"segmentId", [](const SegmentRowValue &v) { return uuidText(v.segment->id); }},
@@ -128,8 +123,8 @@ const BlockSource &noSource()
 TranscriptBody::TranscriptBody(Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
-    , m_blocks(blockRoles().names())
-    , m_segments(segmentRoles().names())
+    , m_blocks(transcriptBlockRoles().names())
+    , m_segments(transcriptSegmentRoles().names())
 {
 }
 
@@ -193,7 +188,8 @@ void TranscriptBody::publishBlocks()
             paragraph->isCurrent = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
     }
     m_publishedParagraphs = currentParagraphs(playhead);
-    m_blocks.setRows(blockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
+    m_blocks.setRows(
+        transcriptBlockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
 }
 
 std::vector<int> TranscriptBody::currentParagraphs(double playhead) const
@@ -227,7 +223,7 @@ void TranscriptBody::notePlayheadSegment(const std::vector<int> &current)
 {
     if (!current.empty() && current.front() != m_currentSegment) {
         m_currentSegment = current.front();
-        log().debug(u"Playhead in segment %1", pub(qsizetype(m_currentSegment + 1)));
+        transcriptReadingLog().debug(u"Playhead in segment %1", pub(qsizetype(m_currentSegment + 1)));
     }
 }
 
@@ -269,7 +265,8 @@ void TranscriptBody::showSegments()
         const bool underVideo = !video.isEmpty() && uuidText(segment.id) == video;
         values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
     }
-    m_segments.setRows(segmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
+    m_segments.setRows(
+        transcriptSegmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
 }
 
 void TranscriptBody::followPlayhead(double playhead)

@@ -3,6 +3,7 @@
 #include "Corvane/Screens/Meeting/MeetingSettings.h"
 #include "Corvane/Screens/People/SpeakerEditViewModel.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/UserDefaults.h"
 
@@ -15,12 +16,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
 
 const char *onOff(bool on)
 {
@@ -63,7 +58,7 @@ void TranscriptDisplayOptions::setFontSize(double points)
     if (size == m_fontSize)
         return;
     m_fontSize = size;
-    log().info(u"Text size → %1", pub(size));
+    transcriptReadingLog().info(u"Text size → %1", pub(size));
     Q_EMIT fontSizeChanged();
 }
 
@@ -72,7 +67,7 @@ void TranscriptDisplayOptions::setShowsTimestamps(bool on)
     if (on == m_showsTimestamps)
         return;
     m_showsTimestamps = on;
-    log().info(u"Show timestamps → %1", pub(onOff(on)));
+    transcriptReadingLog().info(u"Show timestamps → %1", pub(onOff(on)));
     Q_EMIT showsTimestampsChanged();
 }
 
@@ -81,7 +76,7 @@ void TranscriptDisplayOptions::setShowsSpeakers(bool on)
     if (on == m_showsSpeakers)
         return;
     m_showsSpeakers = on;
-    log().info(u"Show speakers → %1", pub(onOff(on)));
+    transcriptReadingLog().info(u"Show speakers → %1", pub(onOff(on)));
     Q_EMIT showsSpeakersChanged();
 }
 
@@ -101,7 +96,7 @@ void TranscriptDisplayOptions::setInspectorVisible(bool visible)
     if (visible == m_inspectorVisible)
         return;
     m_inspectorVisible = visible;
-    log().info(u"Inspector → %1", pub(visible ? "shown" : "hidden"));
+    transcriptReadingLog().info(u"Inspector → %1", pub(visible ? "shown" : "hidden"));
     Q_EMIT inspectorVisibleChanged();
 }
 

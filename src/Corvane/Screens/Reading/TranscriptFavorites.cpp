@@ -1,6 +1,7 @@
 #include "Corvane/Screens/Reading/TranscriptFavorites.h"
 
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
 
@@ -9,12 +10,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
 
 struct FavoriteRowValue
 {
@@ -68,7 +63,7 @@ void TranscriptFavorites::jumpTo(const QString &segmentId)
     const QUuid id(segmentId);
     for (const Favorite &favorite : m_shown) {
         if (favorite.id == id && m_totalDuration > 0 && m_hooks.seek) {
-            log().info(u"Jump to favorite segment %1", pub(segmentId));
+            transcriptReadingLog().info(u"Jump to favorite segment %1", pub(segmentId));
             // The offset only shifts the timecodes shown: the seek is a time in the audio.
             m_hooks.seek(favorite.startSeconds / m_totalDuration);
             return;

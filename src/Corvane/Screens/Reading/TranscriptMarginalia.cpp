@@ -1,6 +1,7 @@
 #include "Corvane/Screens/Reading/TranscriptMarginalia.h"
 
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
 
@@ -10,12 +11,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
 
 template<typename T>
 QString idOf(const T &value)
@@ -181,7 +176,7 @@ void TranscriptMarginalia::scrollTo(const QString &blockId)
 void TranscriptMarginalia::tapMarker(const QString &markerId, bool fromInline)
 {
     report(QStringLiteral("recording_redesign_outline_marker_tapped"), {{QStringLiteral("from_inline"), fromInline}});
-    log().debug(u"Scroll to marker %1", pub(markerId));
+    transcriptReadingLog().debug(u"Scroll to marker %1", pub(markerId));
     scrollTo(markerId);
 }
 
@@ -197,7 +192,7 @@ void TranscriptMarginalia::tapTake(const QString &takeId)
                 target = m_hooks.firstParagraphId ? m_hooks.firstParagraphId() : QString();
         }
     }
-    log().debug(u"Scroll to take %1", pub(takeId));
+    transcriptReadingLog().debug(u"Scroll to take %1", pub(takeId));
     scrollTo(target);
 }
 

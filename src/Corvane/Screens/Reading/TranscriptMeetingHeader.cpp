@@ -2,6 +2,7 @@
 
 #include "Corvane/Meetings/MeetingPlatformDisplayName.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Models/Meeting.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
@@ -13,13 +14,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
-
-const RoleTable<TranscriptMeetingHeader::Person> &personRoles()
+const RoleTable<TranscriptMeetingHeader::Person> &headerPersonRoles()
 {
     using Person = TranscriptMeetingHeader::Person;
     static const RoleTable<Person> roles{
@@ -40,7 +35,7 @@ QVariantMap timeItem(const QString &label, const QString &value)
 TranscriptMeetingHeader::TranscriptMeetingHeader(Save save, QObject *parent)
     : QObject(parent)
     , m_save(std::move(save))
-    , m_people(personRoles().names())
+    , m_people(headerPersonRoles().names())
 {
 }
 
@@ -56,7 +51,7 @@ void TranscriptMeetingHeader::openMeeting()
 {
     if (!canOpenMeeting())
         return;
-    log().debug(u"Open meeting %1", pub(uuidText(m_meeting->id())));
+    transcriptReadingLog().debug(u"Open meeting %1", pub(uuidText(m_meeting->id())));
     m_openMeeting(m_meeting->persistentModelID());
 }
 
@@ -69,7 +64,7 @@ void TranscriptMeetingHeader::load(std::shared_ptr<Meeting> meeting, const std::
             shown.push_back(people[i]);
     }
     m_peopleCount = m_meeting ? int(people.size()) : 0;
-    m_people.setRows(personRoles().rows(shown, [](const Person &p) { return uuidText(p.id); }));
+    m_people.setRows(headerPersonRoles().rows(shown, [](const Person &p) { return uuidText(p.id); }));
     Q_EMIT changed();
 }
 
@@ -131,7 +126,8 @@ void TranscriptMeetingHeader::toggleFavorite()
     const auto meeting = m_meeting;
     const bool was = meeting->isFavorite();
     const bool saved = m_save(meeting, !was);
-    log().info(u"Meeting favourite → %1 (%2)", pub(!was ? "on" : "off"), pub(saved ? "saved" : "rolled back"));
+    transcriptReadingLog().info(u"Meeting favourite → %1 (%2)", pub(!was ? "on" : "off"),
+                                pub(saved ? "saved" : "rolled back"));
     Q_EMIT changed();
 }
 

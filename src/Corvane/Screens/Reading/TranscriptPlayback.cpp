@@ -3,6 +3,7 @@
 #include "Models/Recording.h"
 #include "Platform/Logging/Logger.h"
 #include "Recording/Playback/MixedPlaybackResolver.h"
+#include "Recording/Playback/PlaybackLog.h"
 #include "Recording/RecordingBookmark.h"
 
 #include <QFileInfo>
@@ -10,16 +11,6 @@
 #include <algorithm>
 
 namespace Corvane {
-
-namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("Playback"));
-    return logger;
-}
-
-} // namespace
 
 TranscriptPlayback::TranscriptPlayback(ControllerFactory factory, std::optional<PlaybackSource> source,
                                        QString transcriptId)
@@ -67,7 +58,7 @@ PlaybackControlling *TranscriptPlayback::ensureController()
     m_controller = m_factory(*m_source);
     if (!m_controller) {
         m_failed = true;
-        log().error(u"ensurePlaybackController: no playable source for transcript %1", pub(m_transcriptId));
+        playbackLog().error(u"ensurePlaybackController: no playable source for transcript %1", pub(m_transcriptId));
         return nullptr;
     }
     m_controller->onTick = [this](double fraction) {
@@ -88,20 +79,20 @@ bool TranscriptPlayback::toggle(double fraction, double rate)
         if (m_controller)
             m_controller->pause();
         m_playing = false;
-        log().info(u"Toggle playback → paused");
+        playbackLog().info(u"Toggle playback → paused");
         return true;
     }
     PlaybackControlling *controller = ensureController();
     if (!controller) {
-        log().error(u"togglePlayback: audio unavailable for transcript %1", pub(m_transcriptId));
+        playbackLog().error(u"togglePlayback: audio unavailable for transcript %1", pub(m_transcriptId));
         return m_failed;
     }
     if (controller->play(std::clamp(fraction, 0.0, 1.0), rate)) {
         m_playing = true;
-        log().info(u"Toggle playback → playing");
+        playbackLog().info(u"Toggle playback → playing");
         return true;
     }
-    log().error(u"togglePlayback: PlaybackController.play() returned false");
+    playbackLog().error(u"togglePlayback: PlaybackController.play() returned false");
     // A source that cannot be decoded stays broken: offer no Play for it.
     if (!controller->isAvailable()) {
         m_failed = true;
@@ -115,14 +106,14 @@ void TranscriptPlayback::seek(double fraction)
     const double limited = std::clamp(fraction, 0.0, 1.0);
     if (m_controller)
         m_controller->seek(limited);
-    log().info(u"Seek → %1", pub(QString::number(limited, 'f', 3)));
+    playbackLog().info(u"Seek → %1", pub(QString::number(limited, 'f', 3)));
 }
 
 void TranscriptPlayback::setRate(double rate)
 {
     if (m_controller)
         m_controller->setRate(rate);
-    log().info(u"Playback speed (transcript) → %1×", pub(QString::number(rate, 'f', 2)));
+    playbackLog().info(u"Playback speed (transcript) → %1×", pub(QString::number(rate, 'f', 2)));
 }
 
 } // namespace Corvane

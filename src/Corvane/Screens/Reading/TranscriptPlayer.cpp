@@ -1,6 +1,7 @@
 #include "Corvane/Screens/Reading/TranscriptPlayer.h"
 
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Models/Recording.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
@@ -11,16 +12,6 @@
 #include <cmath>
 
 namespace Corvane {
-
-namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
-
-} // namespace
 
 TranscriptPlayer::TranscriptPlayer(Services services, std::function<void(double playheadSeconds)> moved,
                                    QObject *parent)
@@ -51,7 +42,7 @@ void TranscriptPlayer::start(const Recording *recording, const QString &transcri
                                                        ? MixedPlaybackResolver::defaultRecordingsDirectory()
                                                        : m_services.recordingsDirectory);
         if (!source)
-            log().notice(u"no playable audio for recording %1", pub(uuidText(recording->id())));
+            transcriptReadingLog().notice(u"no playable audio for recording %1", pub(uuidText(recording->id())));
     }
     m_playback = std::make_unique<TranscriptPlayback>(m_services.controllers, std::move(source), transcriptId);
     m_playback->onTick = [this](double fraction) { setPlaybackPosition(fraction); };

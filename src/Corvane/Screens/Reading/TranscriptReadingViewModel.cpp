@@ -2,6 +2,7 @@
 
 #include "Corvane/DesignSystem/ColorHex.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Models/Meeting.h"
 #include "Models/Recording.h"
 #include "Models/Segment.h"
@@ -27,12 +28,6 @@
 namespace Corvane {
 
 namespace {
-
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
 
 // One line per paragraph: only when asked for.
 const Logger &paragraphLog()
@@ -118,13 +113,13 @@ void TranscriptReadingViewModel::takeUpFollowedTranscript()
         if (const auto recording = m_context.model<Recording>(*m_recordingToFollow))
             transcript = recording->transcript();
     } catch (const std::exception &error) {
-        log().error(u"recording fetch failed: %1", pub(QString::fromUtf8(error.what())));
+        transcriptReadingLog().error(u"recording fetch failed: %1", pub(QString::fromUtf8(error.what())));
         return;
     }
     if (!transcript)
         return;
     disconnect(m_followSaves);
-    log().info(u"The transcript of the shown recording arrived; showing it");
+    transcriptReadingLog().info(u"The transcript of the shown recording arrived; showing it");
     m_record = transcript->persistentModelID();
     reload();
     startPlayback();
@@ -137,7 +132,7 @@ void TranscriptReadingViewModel::reload()
     try {
         m_transcript = m_record ? m_context.model<Transcript>(*m_record) : nullptr;
     } catch (const std::exception &error) {
-        log().error(u"transcript fetch failed: %1", pub(QString::fromUtf8(error.what())));
+        transcriptReadingLog().error(u"transcript fetch failed: %1", pub(QString::fromUtf8(error.what())));
         m_transcript = nullptr;
     }
     if (!m_transcript) {
@@ -165,7 +160,7 @@ void TranscriptReadingViewModel::reload()
         try {
             reader = m_context.container().makeReadContext();
         } catch (const StoreError &error) {
-            log().error(u"no read connection, reading on the GUI thread: %1", pub(error.message()));
+            transcriptReadingLog().error(u"no read connection, reading on the GUI thread: %1", pub(error.message()));
         }
     }
     std::optional<BlockSource> source;
@@ -233,8 +228,8 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
     m_missing = false;
     m_body.showBlocks(std::move(body.blocks));
     const std::vector<TranscriptBlock> &built = m_body.builtBlocks();
-    log().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(built.size())),
-                pub(qsizetype(m_source.segments.size())));
+    transcriptReadingLog().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(built.size())),
+                                 pub(qsizetype(m_source.segments.size())));
     // What each paragraph shows, for reading the page back from the log: its
     // speaker's label and its words are the user's, so both stay private.
     if (paragraphLog().loggingCategory().isDebugEnabled()) {
@@ -274,7 +269,8 @@ void TranscriptReadingViewModel::setSelectedTab(TranscriptTab tab)
     if (tab == m_selectedTab || !availableTabs().contains(int(tab)))
         return;
     m_selectedTab = tab;
-    log().info(u"Tab → %1", pub(QString::fromLatin1(QMetaEnum::fromType<TranscriptTab>().valueToKey(int(tab)))));
+    transcriptReadingLog().info(u"Tab → %1",
+                                pub(QString::fromLatin1(QMetaEnum::fromType<TranscriptTab>().valueToKey(int(tab)))));
     Q_EMIT selectedTabChanged();
 }
 
@@ -334,8 +330,8 @@ void TranscriptReadingViewModel::followVideo()
         return;
     m_videoSegment = id;
     const auto position = std::find(sorted.begin(), sorted.end(), segment);
-    log().debug(u"Video playhead in segment %1",
-                pub(segment ? qsizetype(position - sorted.begin() + 1) : qsizetype(0)));
+    transcriptReadingLog().debug(u"Video playhead in segment %1",
+                                 pub(segment ? qsizetype(position - sorted.begin() + 1) : qsizetype(0)));
     m_body.showSegments();
     Q_EMIT currentVideoSegmentChanged();
 }
@@ -400,7 +396,7 @@ bool TranscriptReadingViewModel::kept(const TranscriptEdit &edit)
 {
     if (!edit.failed())
         return edit.isKept();
-    log().error(u"segment change not saved: %1", pub(edit.failure));
+    transcriptReadingLog().error(u"segment change not saved: %1", pub(edit.failure));
     // Rebuilt first: a new build clears the message.
     reload();
     //% "The change could not be saved."
@@ -440,7 +436,7 @@ void TranscriptReadingViewModel::report(const QString &event, const AnalyticsPro
 
 void TranscriptReadingViewModel::reportParagraphAction(const QString &action, qsizetype segmentCount)
 {
-    log().debug(u"Paragraph action %1 over %2 segments", pub(action), qint64(segmentCount));
+    transcriptReadingLog().debug(u"Paragraph action %1 over %2 segments", pub(action), qint64(segmentCount));
     report(QStringLiteral("recording_redesign_paragraph_context_menu_action"),
            {{QStringLiteral("action"), action}, {QStringLiteral("segment_count"), qint64(segmentCount)}});
 }
@@ -513,7 +509,8 @@ void TranscriptReadingViewModel::noteBodyShown()
     if (m_openAt) {
         const QString segment = uuidText(*m_openAt);
         m_openAt.reset();
-        log().info(u"Opened at segment %1 (paragraph row %2)", pub(segment), pub(qsizetype(m_body.blockRowOfSegment(segment))));
+        transcriptReadingLog().info(u"Opened at segment %1 (paragraph row %2)", pub(segment),
+                                    pub(qsizetype(m_body.blockRowOfSegment(segment))));
         m_body.scrollTo(segment);
     }
     if (m_bodyShownReported)

@@ -2,6 +2,7 @@
 
 #include "Corvane/Pipeline/SpeakerAttribution.h"
 #include "Corvane/Screens/Reading/ReadingFormat.h"
+#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Models/Speaker.h"
 #include "Models/SpeakerRole.h"
 #include "Platform/Logging/Logger.h"
@@ -13,19 +14,13 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
-{
-    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
-    return logger;
-}
-
 struct SpeakerRowValue
 {
     BlockSpeaker speaker;
     int segmentCount = 0;
 };
 
-const RoleTable<SpeakerRowValue> &speakerRoles()
+const RoleTable<SpeakerRowValue> &transcriptSpeakerRoles()
 {
     static const RoleTable<SpeakerRowValue> roles{
         {"speakerId", [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }},
@@ -43,7 +38,7 @@ TranscriptSpeakers::TranscriptSpeakers(TranscriptEditService &edits, Hooks hooks
     : QObject(parent)
     , m_edits(edits)
     , m_hooks(std::move(hooks))
-    , m_rows(speakerRoles().names())
+    , m_rows(transcriptSpeakerRoles().names())
 {
 }
 
@@ -59,7 +54,8 @@ std::vector<BlockSpeaker> TranscriptSpeakers::show(const BlockSource &source)
     std::stable_sort(speakers.begin(), speakers.end(), [](const SpeakerRowValue &a, const SpeakerRowValue &b) {
         return QString::compare(a.speaker.name, b.speaker.name, Qt::CaseInsensitive) < 0;
     });
-    m_rows.setRows(speakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
+    m_rows.setRows(
+        transcriptSpeakerRoles().rows(speakers, [](const SpeakerRowValue &s) { return uuidText(s.speaker.id); }));
     std::vector<BlockSpeaker> shown;
     for (const SpeakerRowValue &s : speakers)
         shown.push_back(s.speaker);
@@ -89,8 +85,8 @@ bool TranscriptSpeakers::rename(const QString &speakerId, const QString &name)
     if (!m_hooks.kept(m_edits.renameSpeaker(speaker, trimmed)))
         return false;
     if (correction) {
-        log().info(u"You speaker corrected: cluster_count=%1 had_prior_name=%2", qint64(clusterCount),
-                   pub(hadPriorName ? "true" : "false"));
+        transcriptReadingLog().info(u"You speaker corrected: cluster_count=%1 had_prior_name=%2", qint64(clusterCount),
+                                    pub(hadPriorName ? "true" : "false"));
         report(QStringLiteral("you_speaker_corrected"),
                {{QStringLiteral("cluster_count"), qint64(clusterCount)},
                 {QStringLiteral("had_prior_name"), hadPriorName}});

@@ -14,7 +14,7 @@ namespace Corvane {
 
 namespace {
 
-const RoleTable<AppRuleRow> &roles()
+const RoleTable<AppRuleRow> &appRuleRoles()
 {
     static const RoleTable<AppRuleRow> table{
         {"bundleID", [](const AppRuleRow &r) { return r.bundleID; }},
@@ -42,7 +42,7 @@ RecordMeetingsAppsViewModel::RecordMeetingsAppsViewModel(Services services, QObj
     : ViewModel(parent)
     , m_services(std::move(services))
     , m_log(Logger::make(QStringLiteral("RecordMeetingsAppsViewModel")))
-    , m_rows(roles().names())
+    , m_rows(appRuleRoles().names())
     , m_screenRecordingGate(PermissionGateViewModel::Gate::ScreenRecording, m_services.permissions)
 {
 }
@@ -238,7 +238,7 @@ void RecordMeetingsAppsViewModel::publish(std::vector<AppRuleRow> rows)
     if (rows == m_appRows)
         return;
     m_appRows = std::move(rows);
-    m_rows.setRows(roles().rows(m_appRows, [](const AppRuleRow &row) { return row.bundleID; }));
+    m_rows.setRows(appRuleRoles().rows(m_appRows, [](const AppRuleRow &row) { return row.bundleID; }));
 }
 
 } // namespace Corvane

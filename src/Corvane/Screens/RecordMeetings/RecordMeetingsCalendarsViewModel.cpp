@@ -17,7 +17,7 @@ namespace Corvane {
 
 namespace {
 
-const RoleTable<CalendarRuleRow> &roles()
+const RoleTable<CalendarRuleRow> &calendarRuleRoles()
 {
     static const RoleTable<CalendarRuleRow> table{
         {"calendarID", [](const CalendarRuleRow &r) { return r.summary.id; }},
@@ -77,7 +77,7 @@ RecordMeetingsCalendarsViewModel::RecordMeetingsCalendarsViewModel(Services serv
     : ViewModel(parent)
     , m_services(std::move(services))
     , m_log(Logger::make(QStringLiteral("RecordMeetingsCalendarsViewModel")))
-    , m_rows(roles().names())
+    , m_rows(calendarRuleRoles().names())
 {
     if (UserDefaults *defaults = m_services.defaults) {
         m_calendarFolder = defaults->value(PermissionsSettings::calendarFolder);
@@ -292,7 +292,7 @@ void RecordMeetingsCalendarsViewModel::publish(std::vector<CalendarRuleRow> rows
     if (rows == m_calendarRows)
         return;
     m_calendarRows = std::move(rows);
-    m_rows.setRows(roles().rows(m_calendarRows, [](const CalendarRuleRow &row) { return row.summary.id; }));
+    m_rows.setRows(calendarRuleRoles().rows(m_calendarRows, [](const CalendarRuleRow &row) { return row.summary.id; }));
 }
 
 } // namespace Corvane

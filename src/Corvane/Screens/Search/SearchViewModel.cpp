@@ -21,13 +21,13 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &searchViewModelLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("SearchViewModel"));
     return logger;
 }
 
-const RoleTable<SearchHit> &hitRoles()
+const RoleTable<SearchHit> &searchHitRoles()
 {
     static const RoleTable<SearchHit> table{
         {"segmentId", [](const SearchHit &hit) { return uuidText(hit.segmentID); }},
@@ -46,14 +46,13 @@ const RoleTable<SearchHit> &hitRoles()
 
 std::vector<RowListModel::Row> hitRows(const std::vector<SearchHit> &hits)
 {
-    return hitRoles().rows(hits, [](const SearchHit &hit) { return uuidText(hit.segmentID); });
+    return searchHitRoles().rows(hits, [](const SearchHit &hit) { return uuidText(hit.segmentID); });
 }
 
 } // namespace
 
-SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContext &context,
-                                 AppCoordinator *coordinator, ScreenNavigator *navigator, SearchIndexer *indexer,
-                                 QObject *parent)
+SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContext &context, AppCoordinator *coordinator,
+                                 ScreenNavigator *navigator, SearchIndexer *indexer, QObject *parent)
     : ViewModel(parent)
     , m_embeddingService(embeddingService)
     , m_context(context)
@@ -61,8 +60,8 @@ SearchViewModel::SearchViewModel(EmbeddingService &embeddingService, ModelContex
     , m_navigator(navigator)
     , m_indexer(indexer)
     , m_reader(std::make_unique<KeptReader>(context.container()))
-    , m_semanticHits(hitRoles().names())
-    , m_lexicalHits(hitRoles().names())
+    , m_semanticHits(searchHitRoles().names())
+    , m_lexicalHits(searchHitRoles().names())
 {
     connect(this, &SearchViewModel::resultsChanged, this, &SearchViewModel::publishHits);
     connect(this, &SearchViewModel::resultsChanged, this, &SearchViewModel::contentChanged);
@@ -146,7 +145,7 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        log().error(u"semantic search failed: %1", pub(errorDescription(error)));
+        searchViewModelLog().error(u"semantic search failed: %1", pub(errorDescription(error)));
     }
     if (!self)
         co_return;
@@ -163,7 +162,7 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
         if (!self)
             co_return;
         if (!dynamic_cast<const CancelledError *>(&error))
-            log().error(u"lexical search failed: %1", pub(errorDescription(error)));
+            searchViewModelLog().error(u"lexical search failed: %1", pub(errorDescription(error)));
     }
     if (!self)
         co_return;
@@ -181,11 +180,12 @@ QCoro::Task<void> SearchViewModel::performSearch(CancellationToken token, Latest
             Q_EMIT contentChanged();
         // Hits by words that meaning found too are shown once, under meaning;
         // the last figure counts every segment the words matched.
-        log().debug(u"Published %1 hits by meaning and %2 by words (%3 matched the words)",
-                    pub(qint64(m_semanticResults.size())), pub(qint64(displayLexicalResults().size())),
-                    pub(qint64(m_lexicalResults.size())));
+        searchViewModelLog().debug(u"Published %1 hits by meaning and %2 by words (%3 matched the words)",
+                                   pub(qint64(m_semanticResults.size())), pub(qint64(displayLexicalResults().size())),
+                                   pub(qint64(m_lexicalResults.size())));
         if (partial)
-            log().debug(u"The search index is still catching up: the hits by words are from the part indexed so far");
+            searchViewModelLog().debug(
+                u"The search index is still catching up: the hits by words are from the part indexed so far");
     }
     setSearching(false);
     Q_EMIT searchFinished();
@@ -271,8 +271,8 @@ void SearchViewModel::openHit(const QString &segmentId)
     try {
         found = m_context.fetch<Transcript>({Transcript::Keys::id == *transcriptId, {}, {}, {}});
     } catch (const std::exception &error) {
-        log().error(u"handleTap fetch failed for %1: %2. Tap will no-op.", pub(uuidText(*transcriptId)),
-                    pub(errorDescription(error)));
+        searchViewModelLog().error(u"handleTap fetch failed for %1: %2. Tap will no-op.", pub(uuidText(*transcriptId)),
+                                   pub(errorDescription(error)));
         return;
     }
     if (found.empty())

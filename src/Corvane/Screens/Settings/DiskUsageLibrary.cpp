@@ -27,7 +27,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &diskUsageLibraryLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("DiskUsageLibrary"));
     return logger;
@@ -50,7 +50,7 @@ std::optional<QString> bookmarkPath(const std::optional<QByteArray> &bookmark)
 }
 
 // `path` lies in `root` or a folder below it, links resolved.
-bool isInside(const QString &path, const QString &root)
+bool folderIsInside(const QString &path, const QString &root)
 {
     const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
@@ -81,7 +81,7 @@ QStringList audioFilesOf(const Recording &recording, const QString &root)
     }
     QStringList inside;
     for (const QString &path : paths) {
-        if (!inside.contains(path) && isInside(path, root))
+        if (!inside.contains(path) && folderIsInside(path, root))
             inside << path;
     }
     return inside;
@@ -173,7 +173,8 @@ QCoro::Task<CleanupResult> DiskUsageLibrary::archive(int days, std::optional<Dis
         failure = errorDescription(error);
     }
     if (failure) {
-        log().error(u"archive: the library could not be updated (%1); moving the files back", pub(*failure));
+        diskUsageLibraryLog().error(u"archive: the library could not be updated (%1); moving the files back",
+                                    pub(*failure));
         // The rows still name the old places: put the files back there.
         auto moves = result.moved;
         auto job = [moves] {
@@ -187,7 +188,7 @@ QCoro::Task<CleanupResult> DiskUsageLibrary::archive(int days, std::optional<Dis
         auto undoing = runOnWorker(std::move(job));
         const int stuck = co_await std::move(undoing);
         if (stuck > 0)
-            log().error(u"archive: %1 files stay in the archive", pub(stuck));
+            diskUsageLibraryLog().error(u"archive: %1 files stay in the archive", pub(stuck));
         throw DiskUsageError::policyExecutionFailed(QStringLiteral("update the library: ") + *failure);
     }
     co_return result;
@@ -205,7 +206,7 @@ QCoro::Task<CleanupResult> DiskUsageLibrary::deleteAudio(QStringList paths)
         m_context.saveOrRollBack();
     } catch (const std::exception &error) {
         const QString reason = errorDescription(error);
-        log().error(u"deleteAudio: the library could not be updated: %1", pub(reason));
+        diskUsageLibraryLog().error(u"deleteAudio: the library could not be updated: %1", pub(reason));
         throw DiskUsageError::policyExecutionFailed(QStringLiteral("update the library: ") + reason);
     }
     co_return result;

@@ -15,7 +15,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &diskUsagePanelViewModelLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("DiskUsagePanelViewModel"));
     return logger;
@@ -136,8 +136,8 @@ void DiskUsagePanelViewModel::refresh()
     };
     run([library = m_library] { return library->scan(); },
         [this, generation, scanEnded](DiskUsageReport report) {
-            log().debug(u"scan: recordings %1, models %2, caches %3 bytes", pub(report.recordings), pub(report.models),
-                        pub(report.caches));
+            diskUsagePanelViewModelLog().debug(u"scan: recordings %1, models %2, caches %3 bytes",
+                                               pub(report.recordings), pub(report.models), pub(report.caches));
             // An older scan that ends late does not replace newer figures.
             if (generation > m_shownGeneration) {
                 m_shownGeneration = generation;
@@ -152,7 +152,7 @@ void DiskUsagePanelViewModel::refresh()
         },
         [this, generation, scanEnded](const std::exception &error) {
             const QString text = describe(error);
-            log().error(u"inspect() failed: %1", pub(text));
+            diskUsagePanelViewModelLog().error(u"inspect() failed: %1", pub(text));
             if (generation > m_shownGeneration) {
                 m_shownGeneration = generation;
                 setLastError(text); // the previous figures stay
@@ -168,7 +168,7 @@ void DiskUsagePanelViewModel::runArchivePolicy(int olderThanDays)
     const std::optional<DiskUsageVaultHandle> vault = m_vaultHandle ? m_vaultHandle() : std::nullopt;
     run([library = m_library, olderThanDays, vault] { return library->archive(olderThanDays, vault); },
         [this, olderThanDays](CleanupResult result) {
-            log().info(u"Archive policy: moved %1 files", pub(result.filesAffected));
+            diskUsagePanelViewModelLog().info(u"Archive policy: moved %1 files", pub(result.filesAffected));
             m_lastCleanupResult = result;
             setLastError({});
             QString message;
@@ -195,7 +195,7 @@ void DiskUsagePanelViewModel::runArchivePolicy(int olderThanDays)
                 text = vaultRequiredText();
             } else {
                 text = describe(error);
-                log().error(u"Archive policy failed: %1", pub(text));
+                diskUsagePanelViewModelLog().error(u"Archive policy failed: %1", pub(text));
             }
             setLastError(text);
             finishRun(text, true);
@@ -229,7 +229,7 @@ void DiskUsagePanelViewModel::prepareDeleteExported()
             setRunning(false);
             beginRun(deletePolicy);
             const QString text = describe(error);
-            log().error(u"Delete-exported policy failed: %1", pub(text));
+            diskUsagePanelViewModelLog().error(u"Delete-exported policy failed: %1", pub(text));
             finishRun(text, true);
         });
 }
@@ -242,7 +242,7 @@ void DiskUsagePanelViewModel::runDeleteExportedPolicy()
     m_confirmedPaths.clear();
     run([library = m_library, paths] { return library->deleteAudio(paths); },
         [this](CleanupResult result) {
-            log().info(u"Delete-exported policy: deleted %1 files", pub(result.filesAffected));
+            diskUsagePanelViewModelLog().info(u"Delete-exported policy: deleted %1 files", pub(result.filesAffected));
             m_lastCleanupResult = result;
             setLastError({});
             QString message;
@@ -264,7 +264,7 @@ void DiskUsagePanelViewModel::runDeleteExportedPolicy()
         },
         [this](const std::exception &error) {
             const QString text = describe(error);
-            log().error(u"Delete-exported policy failed: %1", pub(text));
+            diskUsagePanelViewModelLog().error(u"Delete-exported policy failed: %1", pub(text));
             setLastError(text);
             finishRun(text, true);
         });

@@ -100,7 +100,7 @@ struct ShortcutRow
     bool listening = false;
 };
 
-const RoleTable<ShortcutRow> &roles()
+const RoleTable<ShortcutRow> &shortcutRoles()
 {
     static const RoleTable<ShortcutRow> table{
         {"shortcutId", [](const ShortcutRow &r) { return r.id; }},
@@ -154,7 +154,7 @@ ShortcutsSettingsViewModel::ShortcutsSettingsViewModel(UserDefaults &defaults, A
     : ViewModel(parent)
     , m_defaults(defaults)
     , m_log(Logger::make(QStringLiteral("ShortcutsSettingsViewModel")))
-    , m_rows(roles().names())
+    , m_rows(shortcutRoles().names())
     , m_appShortcutRows(appShortcutRoles().names())
     , m_openUrl(std::move(appShortcuts.openUrl))
 {
@@ -182,7 +182,7 @@ void ShortcutsSettingsViewModel::refreshRows()
         rows.push_back({shortcut.id, qtTrId(shortcut.titleId), qtTrId(shortcut.descriptionId),
                         shortcut.chord(m_defaults).storageString(), shortcut.listening(m_defaults)});
     }
-    m_rows.setRows(roles().rows(rows, [](const ShortcutRow &row) { return row.id; }));
+    m_rows.setRows(shortcutRoles().rows(rows, [](const ShortcutRow &row) { return row.id; }));
 }
 
 bool ShortcutsSettingsViewModel::openAppShortcut(const QString &shortcutId)

@@ -35,7 +35,7 @@ struct TargetRow
     bool selected = false;
 };
 
-const RoleTable<TargetRow> &targetRoles()
+const RoleTable<TargetRow> &subtitleTargetRoles()
 {
     static const RoleTable<TargetRow> roles{
         {"code", [](const TargetRow &row) { return row.language.bcp47; }},
@@ -57,7 +57,7 @@ SubtitleExportViewModel::SubtitleExportViewModel(std::shared_ptr<Transcript> tra
     , m_router(router)
     , m_exporterRegistry(exporterRegistry)
     , m_reportFailure(std::move(reportFailure))
-    , m_targets(targetRoles().names())
+    , m_targets(subtitleTargetRoles().names())
     , m_log(Logger::make(QStringLiteral("SubtitleExport")))
 {
     connect(&m_router, &TranslationProviderRouter::providersChanged, this, [this] {
@@ -72,7 +72,7 @@ void SubtitleExportViewModel::publishTargets()
     std::vector<TargetRow> rows;
     for (const TranslationLanguage &language : availableTargets())
         rows.push_back({language, m_selectedTargets.contains(language.bcp47)});
-    m_targets.setRows(targetRoles().rows(rows, [](const TargetRow &row) { return row.language.bcp47; }));
+    m_targets.setRows(subtitleTargetRoles().rows(rows, [](const TargetRow &row) { return row.language.bcp47; }));
 }
 
 QUrl SubtitleExportViewModel::documentsFolder()

@@ -26,7 +26,7 @@ namespace Corvane {
 
 namespace {
 
-const Logger &log()
+const Logger &transcriptExportLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("TranscriptExport"));
     return logger;
@@ -191,7 +191,7 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         auto reading = store->current();
         config = co_await std::move(reading);
     } catch (const std::exception &error) {
-        log().error(u"Notion config read failed: %1", pub(errorDescription(error)));
+        transcriptExportLog().error(u"Notion config read failed: %1", pub(errorDescription(error)));
         //% "The Notion settings could not be read."
         const char *reason = QT_TRID_NOOP("notion.error.configReadFailed");
         co_return NotionOutcome{{}, {}, reason, std::nullopt, true};
@@ -206,7 +206,7 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         auto reading = store->keychainStore().retrieve(CredentialKey::notionToken);
         token = co_await std::move(reading);
     } catch (const std::exception &error) {
-        log().error(u"Notion token read failed: %1", pub(errorDescription(error)));
+        transcriptExportLog().error(u"Notion token read failed: %1", pub(errorDescription(error)));
         //% "The Notion token could not be read from the keyring."
         const char *reason = QT_TRID_NOOP("notion.error.tokenReadFailed");
         co_return NotionOutcome{{}, {}, reason, std::nullopt, true};
@@ -222,7 +222,7 @@ QCoro::Task<NotionOutcome> sendToNotion(std::shared_ptr<RemoteExporter> exporter
         const RemoteExportArtifact artifact = co_await std::move(sending);
         co_return NotionOutcome{artifact.canonicalURL, artifact.externalID, nullptr};
     } catch (const std::exception &error) {
-        log().error(u"Notion export failed: %1", pub(errorDescription(error)));
+        transcriptExportLog().error(u"Notion export failed: %1", pub(errorDescription(error)));
         auto failure = notionFailure(error);
         if (!failure) // not the service's answer: still worth a report
             failure = NotionFailure{QString(), ErrorKind::exportTargetUnreachable, true, {}};
@@ -238,7 +238,7 @@ QCoro::Task<bool> notionConfigured(std::shared_ptr<NotionIntegrationConfigStore>
         const auto config = co_await std::move(reading);
         co_return config && !config->targetDatabaseID().isEmpty();
     } catch (const std::exception &error) {
-        log().error(u"Notion config refresh failed: %1", pub(errorDescription(error)));
+        transcriptExportLog().error(u"Notion config refresh failed: %1", pub(errorDescription(error)));
         co_return false;
     }
 }
@@ -411,7 +411,7 @@ bool TranscriptExportViewModel::openSubtitleExport(ExportFormat format)
         return false;
     sheet->setFormat(format);
     m_subtitleExport.reset(sheet.release());
-    log().info(u"Opened the subtitle export sheet (%1)", pub(rawValue(format)));
+    transcriptExportLog().info(u"Opened the subtitle export sheet (%1)", pub(rawValue(format)));
     Q_EMIT subtitleExportChanged();
     return true;
 }
@@ -429,7 +429,8 @@ bool TranscriptExportViewModel::exportToVault(ExportFormat format)
     if (m_exporting)
         return false;
     if (!m_services.registry || !m_services.registry->exporter(format)) {
-        log().info(u"Export menu pick (coming soon — no registered exporter): %1", pub(rawValue(format)));
+        transcriptExportLog().info(u"Export menu pick (coming soon — no registered exporter): %1",
+                                   pub(rawValue(format)));
         //% "Exporting in this format is coming soon."
         showAlert(Alert::ComingSoon, formatLabel(format), qtTrId("transcript.export.comingSoon.message"));
         return true;
@@ -438,7 +439,7 @@ bool TranscriptExportViewModel::exportToVault(ExportFormat format)
     if (!transcript || !m_services.vault)
         return false;
     if (!isConfigured(m_services.vault->recheckedStatus())) {
-        log().notice(u"exportToVault skipped — vault not configured");
+        transcriptExportLog().notice(u"exportToVault skipped — vault not configured");
         //% "Choose a vault first"
         const QString title = qtTrId("transcript.export.vaultNeeded.title");
         //% "Exports are written into your vault folder. Choose one in Settings."
@@ -455,7 +456,7 @@ bool TranscriptExportViewModel::exportToVault(ExportFormat format)
          subfolder = destinationSubfolder()] { return vault->exportTranscript(record, format, subfolder, true); },
         [this, format, expected](const QString &path) {
             const QString written = QFileInfo(path).fileName();
-            log().info(u"Exported transcript as %1 to %2", pub(rawValue(format)), priv(path));
+            transcriptExportLog().info(u"Exported transcript as %1 to %2", pub(rawValue(format)), priv(path));
             //% "Exported"
             const QString title = qtTrId("transcript.export.success.title");
             //% "Saved in your vault as “%1”."
@@ -471,7 +472,7 @@ bool TranscriptExportViewModel::exportToVault(ExportFormat format)
         },
         [this, format](const std::exception &error) {
             const QString text = vaultFailureText(error);
-            log().error(u"Vault export failed (%1): %2", pub(rawValue(format)), pub(text));
+            transcriptExportLog().error(u"Vault export failed (%1): %2", pub(rawValue(format)), pub(text));
             const FailureKinds kinds = vaultFailureKinds(error);
             report(QStringLiteral("transcript_export_failed"),
                    {{QStringLiteral("format"), rawValue(format)}, {QStringLiteral("error_kind"), kinds.exportKind}});
@@ -490,7 +491,7 @@ bool TranscriptExportViewModel::exportToNotion()
     const auto exporter = m_services.registry ? m_services.registry->remoteExporter(ExportFormat::notion) : nullptr;
     const auto transcript = m_record ? m_context.model<Transcript>(*m_record) : nullptr;
     if (!exporter || !m_services.notion || !transcript) {
-        log().error(u"exportToNotion skipped — no Notion exporter or configuration store");
+        transcriptExportLog().error(u"exportToNotion skipped — no Notion exporter or configuration store");
         return false;
     }
     dismissAlert();
@@ -516,7 +517,8 @@ bool TranscriptExportViewModel::exportToNotion()
                 //% "Notion export failed"
                 showAlert(Alert::NotionFailed, qtTrId("notion.toast.failed"), qtTrId(outcome.errorId));
             } else {
-                log().info(u"Exported transcript to Notion: %1", pub(outcome.externalId.value_or(QStringLiteral("?"))));
+                transcriptExportLog().info(u"Exported transcript to Notion: %1",
+                                           pub(outcome.externalId.value_or(QStringLiteral("?"))));
                 report(QStringLiteral("transcript_exported"), {{QStringLiteral("format"), QStringLiteral("notion")}});
                 //% "Exported to Notion"
                 const QString title = qtTrId("notion.toast.exported");

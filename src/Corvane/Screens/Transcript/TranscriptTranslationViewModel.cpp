@@ -46,7 +46,7 @@ QString providerLabel(TranslationProviderKind kind)
     return rawValue(kind);
 }
 
-const RoleTable<ProviderRow> &providerRoles()
+const RoleTable<ProviderRow> &providerRowRoles()
 {
     static const RoleTable<ProviderRow> roles{
         {"kind", [](const ProviderRow &row) { return rawValue(row.kind); }},
@@ -55,7 +55,7 @@ const RoleTable<ProviderRow> &providerRoles()
     return roles;
 }
 
-const RoleTable<TranslationLanguage> &targetRoles()
+const RoleTable<TranslationLanguage> &translationTargetRoles()
 {
     static const RoleTable<TranslationLanguage> roles{
         {"code", [](const TranslationLanguage &language) { return language.bcp47; }},
@@ -89,8 +89,8 @@ TranscriptTranslationViewModel::TranscriptTranslationViewModel(Services services
     : ViewModel(parent)
     , m_services(std::move(services))
     , m_transcript(std::move(transcript))
-    , m_providers(providerRoles().names())
-    , m_targets(targetRoles().names())
+    , m_providers(providerRowRoles().names())
+    , m_targets(translationTargetRoles().names())
     , m_log(Logger::make(QStringLiteral("TranscriptTranslation")))
 {
     if (m_services.router) {
@@ -155,7 +155,7 @@ void TranscriptTranslationViewModel::publishProviders()
         for (TranslationProviderKind kind : m_services.router->availableProviderKinds())
             rows.push_back({kind});
     }
-    m_providers.setRows(providerRoles().rows(rows, [](const ProviderRow &row) { return rawValue(row.kind); }));
+    m_providers.setRows(providerRowRoles().rows(rows, [](const ProviderRow &row) { return rawValue(row.kind); }));
 }
 
 QList<TranslationLanguage> TranscriptTranslationViewModel::offeredTargets() const
@@ -176,7 +176,8 @@ QList<TranslationLanguage> TranscriptTranslationViewModel::offeredTargets() cons
 void TranscriptTranslationViewModel::publishTargets()
 {
     const QList<TranslationLanguage> offered = offeredTargets();
-    m_targets.setRows(targetRoles().rows(offered, [](const TranslationLanguage &language) { return language.bcp47; }));
+    m_targets.setRows(
+        translationTargetRoles().rows(offered, [](const TranslationLanguage &language) { return language.bcp47; }));
 }
 
 void TranscriptTranslationViewModel::setTargetLanguage(const QString &code)

@@ -17,21 +17,21 @@ namespace Corvane {
 
 namespace {
 
-struct LanguageRow
+struct VideoLanguageRow
 {
     QString code;
 };
 
-const RoleTable<LanguageRow> &languageRoles()
+const RoleTable<VideoLanguageRow> &videoLanguageRoles()
 {
-    static const RoleTable<LanguageRow> roles{
-        {"code", [](const LanguageRow &row) { return row.code; }},
-        {"label", [](const LanguageRow &row) { return TranscriptVideoViewModel::languageLabel(row.code); }},
+    static const RoleTable<VideoLanguageRow> roles{
+        {"code", [](const VideoLanguageRow &row) { return row.code; }},
+        {"label", [](const VideoLanguageRow &row) { return TranscriptVideoViewModel::languageLabel(row.code); }},
     };
     return roles;
 }
 
-QString errorText(const std::exception &error)
+QString videoErrorText(const std::exception &error)
 {
     if (const auto *ours = dynamic_cast<const CorvaneError *>(&error))
         return ours->message();
@@ -45,7 +45,7 @@ TranscriptVideoViewModel::TranscriptVideoViewModel(ModelContext *context, std::s
     : ViewModel(parent)
     , m_context(context)
     , m_transcript(std::move(transcript))
-    , m_languages(languageRoles().names())
+    , m_languages(videoLanguageRoles().names())
     , m_log(Logger::make(QStringLiteral("TranscriptVideo")))
 {
     resolveVideo();
@@ -69,7 +69,7 @@ void TranscriptVideoViewModel::resolveVideo()
         }
         m_videoUrl = QUrl::fromLocalFile(resolved.path);
     } catch (const std::exception &error) {
-        m_log.error(u"Video bookmark resolve failed: %1", pub(errorText(error)));
+        m_log.error(u"Video bookmark resolve failed: %1", pub(videoErrorText(error)));
         //% "The video file cannot be found."
         m_videoError = qtTrId("transcript.video.error.unresolved");
     }
@@ -131,7 +131,7 @@ std::vector<std::shared_ptr<Segment>> TranscriptVideoViewModel::captionSegments(
         if (const auto sibling = Transcript::translatedCopy(*m_context, m_transcript->id(), *m_language))
             return sortedByStart(sibling->segments());
     } catch (const std::exception &error) {
-        m_log.error(u"Translation sibling lookup failed: %1", pub(errorText(error)));
+        m_log.error(u"Translation sibling lookup failed: %1", pub(videoErrorText(error)));
     }
     return base;
 }
@@ -160,7 +160,7 @@ QStringList TranscriptVideoViewModel::availableCaptionLanguages() const
                 languages << *code;
         }
     } catch (const std::exception &error) {
-        m_log.error(u"Translation siblings fetch failed: %1", pub(errorText(error)));
+        m_log.error(u"Translation siblings fetch failed: %1", pub(videoErrorText(error)));
     }
     return languages;
 }
@@ -174,10 +174,10 @@ QString TranscriptVideoViewModel::captionsSelection() const
 
 void TranscriptVideoViewModel::refreshCaptionLanguages()
 {
-    std::vector<LanguageRow> rows;
+    std::vector<VideoLanguageRow> rows;
     for (const QString &code : availableCaptionLanguages())
         rows.push_back({code});
-    m_languages.setRows(languageRoles().rows(rows, [](const LanguageRow &row) { return row.code; }));
+    m_languages.setRows(videoLanguageRoles().rows(rows, [](const VideoLanguageRow &row) { return row.code; }));
 }
 
 void TranscriptVideoViewModel::chooseCaptionsLanguage(const QString &code)

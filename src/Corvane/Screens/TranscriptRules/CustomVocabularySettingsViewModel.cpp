@@ -27,7 +27,7 @@ const RoleTable<std::shared_ptr<VocabularyTerm>> &termRoles()
     return table;
 }
 
-FetchDescriptor<VocabularyTerm> newestFirst()
+FetchDescriptor<VocabularyTerm> newestTermsFirst()
 {
     FetchDescriptor<VocabularyTerm> descriptor;
     descriptor.sortBy = {SortDescriptor<VocabularyTerm>::reverse(VocabularyTerm::Keys::createdAt)};
@@ -63,7 +63,7 @@ CustomVocabularySettingsViewModel::~CustomVocabularySettingsViewModel() = defaul
 
 std::vector<RowListModel::Row> CustomVocabularySettingsViewModel::fetch()
 {
-    const auto terms = m_context.fetch(newestFirst());
+    const auto terms = m_context.fetch(newestTermsFirst());
     // The same count the pipeline's prompt is built with.
     const VocabularyCoverage coverage = VocabularyResolver::promptCoverage(indicatorLanguage(), terms,
                                                                            VocabularyResolver::defaultCharacterLimit);

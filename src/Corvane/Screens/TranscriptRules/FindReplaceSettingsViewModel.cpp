@@ -16,7 +16,7 @@ namespace Corvane {
 
 namespace {
 
-const RoleTable<std::shared_ptr<FindReplaceRule>> &ruleRoles()
+const RoleTable<std::shared_ptr<FindReplaceRule>> &findReplaceRuleRoles()
 {
     using R = std::shared_ptr<FindReplaceRule>;
     static const RoleTable<R> table{
@@ -32,7 +32,7 @@ const RoleTable<std::shared_ptr<FindReplaceRule>> &ruleRoles()
     return table;
 }
 
-FetchDescriptor<FindReplaceRule> newestFirst()
+FetchDescriptor<FindReplaceRule> newestRulesFirst()
 {
     FetchDescriptor<FindReplaceRule> descriptor;
     descriptor.sortBy = {SortDescriptor<FindReplaceRule>::reverse(FindReplaceRule::Keys::createdAt)};
@@ -46,7 +46,8 @@ FindReplaceSettingsViewModel::FindReplaceSettingsViewModel(ModelContext &context
     , m_context(context)
     , m_log(Logger::make(QStringLiteral("FindReplaceSettings")))
     , m_batch(context)
-    , m_rules(context.container(), {FindReplaceRule::entity().name}, ruleRoles().names(), [this] { return fetch(); })
+    , m_rules(context.container(), {FindReplaceRule::entity().name}, findReplaceRuleRoles().names(),
+              [this] { return fetch(); })
 {
     connect(&m_batch, &BatchApplyRun::done, this, [this] { refreshCanUndo(); });
     m_rules.refetch();
@@ -57,7 +58,7 @@ FindReplaceSettingsViewModel::~FindReplaceSettingsViewModel() = default;
 
 std::vector<std::shared_ptr<FindReplaceRule>> FindReplaceSettingsViewModel::storedRules()
 {
-    return m_context.fetch(newestFirst());
+    return m_context.fetch(newestRulesFirst());
 }
 
 std::vector<RowListModel::Row> FindReplaceSettingsViewModel::fetch()
@@ -68,7 +69,7 @@ std::vector<RowListModel::Row> FindReplaceSettingsViewModel::fetch()
         m_canApply = canApply;
         Q_EMIT rulesChanged();
     }
-    return ruleRoles().rows(rules, [](const auto &rule) { return uuidText(rule->id()); });
+    return findReplaceRuleRoles().rows(rules, [](const auto &rule) { return uuidText(rule->id()); });
 }
 
 std::shared_ptr<FindReplaceRule> FindReplaceSettingsViewModel::rule(const QString &ruleId)

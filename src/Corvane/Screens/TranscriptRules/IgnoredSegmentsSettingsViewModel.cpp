@@ -19,7 +19,7 @@ namespace Corvane {
 
 namespace {
 
-const RoleTable<std::shared_ptr<IgnoredRule>> &ruleRoles()
+const RoleTable<std::shared_ptr<IgnoredRule>> &ignoredRuleRoles()
 {
     using R = std::shared_ptr<IgnoredRule>;
     static const RoleTable<R> table{
@@ -73,7 +73,7 @@ IgnoredSegmentsSettingsViewModel::IgnoredSegmentsSettingsViewModel(ModelContext 
     , m_context(context)
     , m_log(Logger::make(QStringLiteral("IgnoredSegmentsSettings")))
     , m_batch(context)
-    , m_rules(context.container(), {IgnoredRule::entity().name}, ruleRoles().names(), [this] { return fetch(); })
+    , m_rules(context.container(), {IgnoredRule::entity().name}, ignoredRuleRoles().names(), [this] { return fetch(); })
 {
     m_rules.refetch();
 }
@@ -93,7 +93,7 @@ std::vector<RowListModel::Row> IgnoredSegmentsSettingsViewModel::fetch()
         m_canApply = canApply;
         Q_EMIT rulesChanged();
     }
-    return ruleRoles().rows(rules, [](const auto &rule) { return uuidText(rule->id()); });
+    return ignoredRuleRoles().rows(rules, [](const auto &rule) { return uuidText(rule->id()); });
 }
 
 std::shared_ptr<IgnoredRule> IgnoredSegmentsSettingsViewModel::rule(const QString &ruleId)

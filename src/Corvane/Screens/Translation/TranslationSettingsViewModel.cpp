@@ -19,7 +19,7 @@ namespace Corvane {
 
 namespace {
 
-const RoleTable<TranslationProviderKind> &providerRoles()
+const RoleTable<TranslationProviderKind> &providerKindRoles()
 {
     static const RoleTable<TranslationProviderKind> roles{
         {"value", [](const TranslationProviderKind &kind) { return rawValue(kind); }},
@@ -50,7 +50,7 @@ TranslationSettingsViewModel::TranslationSettingsViewModel(Services services, QO
     : Corvane::ViewModel(parent)
     , m_services(std::move(services))
     , m_log(Logger::make(QStringLiteral("TranslationSettings")))
-    , m_providers(providerRoles().names())
+    , m_providers(providerKindRoles().names())
     , m_connection([this] { return testDeepLConnection(); }, this)
 {
     refreshProviders();
@@ -127,7 +127,7 @@ void TranslationSettingsViewModel::refreshProviders()
         : QList<TranslationProviderKind>{TranslationProviderKind::fake};
     std::vector<RowListModel::Row> rows;
     for (const TranslationProviderKind kind : kinds)
-        rows.push_back(providerRoles().row(rawValue(kind), kind));
+        rows.push_back(providerKindRoles().row(rawValue(kind), kind));
     m_providers.setRows(std::move(rows));
 }
 

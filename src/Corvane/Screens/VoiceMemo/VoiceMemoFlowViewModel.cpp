@@ -34,7 +34,7 @@ const Logger &pageLog()
 }
 
 // How often the new-memo screen looks for plugged or removed microphones.
-constexpr std::chrono::seconds kDevicePollInterval(2);
+constexpr std::chrono::seconds kFlowDevicePollInterval(2);
 
 using FlowOperation = QCoro::Task<void> (VoiceMemoFlow::*)();
 
@@ -87,7 +87,7 @@ VoiceMemoFlowViewModel::VoiceMemoFlowViewModel(std::shared_ptr<VoiceMemoFlow> fl
 {
     AsyncChannel<std::vector<AudioInputDevice>> devices;
     if (pulse && screen() == Screen::New) {
-        m_catalog = std::make_unique<AudioDeviceCatalog>(std::move(pulse), kDevicePollInterval);
+        m_catalog = std::make_unique<AudioDeviceCatalog>(std::move(pulse), kFlowDevicePollInterval);
         devices = m_catalog->changes();
     } else {
         devices.finish(); // no server: only the system default is offered

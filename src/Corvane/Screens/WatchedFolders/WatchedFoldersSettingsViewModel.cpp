@@ -20,7 +20,7 @@ namespace Corvane {
 
 namespace {
 
-const RoleTable<WatchedFolderRow> &roles()
+const RoleTable<WatchedFolderRow> &watchedFolderRoles()
 {
     static const RoleTable<WatchedFolderRow> table{
         {"folderId", [](const WatchedFolderRow &r) { return r.id; }},
@@ -70,7 +70,7 @@ WatchedFoldersSettingsViewModel::WatchedFoldersSettingsViewModel(Services servic
     : ViewModel(parent)
     , m_services(services)
     , m_log(Logger::make(QStringLiteral("WatchedFoldersSettings")))
-    , m_folders(roles().names())
+    , m_folders(watchedFolderRoles().names())
 {
     connect(&m_services.store, &WatchFolderStore::foldersChanged, this, &WatchedFoldersSettingsViewModel::reload);
     if (m_services.watchers)
@@ -309,7 +309,7 @@ void WatchedFoldersSettingsViewModel::reload()
                         !m_services.watchers || !m_services.watchers->isUnwatched(entry.id)});
     }
     m_rows = std::move(rows);
-    m_folders.setRows(roles().rows(m_rows, [](const WatchedFolderRow &row) { return row.id; }));
+    m_folders.setRows(watchedFolderRoles().rows(m_rows, [](const WatchedFolderRow &row) { return row.id; }));
 }
 
 void WatchedFoldersSettingsViewModel::setHelperIsInstalled(bool installed)

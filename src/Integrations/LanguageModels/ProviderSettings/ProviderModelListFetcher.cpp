@@ -39,7 +39,7 @@ HttpRequest getRequest(const QUrl &url)
     return request;
 }
 
-Json parseObject(const QByteArray &body)
+Json parseModelListObject(const QByteArray &body)
 {
     Json json;
     try {
@@ -255,7 +255,7 @@ void ProviderModelListFetcher::checkHTTPStatus(const HttpResponse &response)
 
 QStringList ProviderModelListFetcher::parseDataIDs(const QByteArray &body)
 {
-    const Json object = parseObject(body);
+    const Json object = parseModelListObject(body);
     if (!isArrayOfObjects(object, "data"))
         throw ConnectFailure::malformedResponse(QStringLiteral("missing data array"));
     QStringList ids;
@@ -269,7 +269,7 @@ QStringList ProviderModelListFetcher::parseDataIDs(const QByteArray &body)
 
 QStringList ProviderModelListFetcher::parseGeminiNames(const QByteArray &body)
 {
-    const Json object = parseObject(body);
+    const Json object = parseModelListObject(body);
     if (!isArrayOfObjects(object, "models"))
         throw ConnectFailure::malformedResponse(QStringLiteral("missing models array"));
     QStringList names;

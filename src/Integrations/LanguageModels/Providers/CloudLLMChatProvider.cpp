@@ -13,13 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const Logger &log()
+const Logger &cloudLLMChatProviderLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("CloudLLMChatProvider"));
     return logger;
 }
 
-void checkStatus(const CloudProviderConfig &config, std::optional<int> status)
+void checkChatStatus(const CloudProviderConfig &config, std::optional<int> status)
 {
     if (!status)
         throw ChatError::providerFailed(QStringLiteral("non-HTTP response"));
@@ -28,23 +28,23 @@ void checkStatus(const CloudProviderConfig &config, std::optional<int> status)
     if (code >= 200 && code <= 299)
         return;
     if (code == 401 || code == 403) {
-        log().error(u"Auth failed (%1) for %2", code, pub(kind));
+        cloudLLMChatProviderLog().error(u"Auth failed (%1) for %2", code, pub(kind));
         throw ChatError::auth(QStringLiteral("HTTP %1").arg(code));
     }
     if (code == 429) {
-        log().error(u"Rate limited (429) for %1", pub(kind));
+        cloudLLMChatProviderLog().error(u"Rate limited (429) for %1", pub(kind));
         throw ChatError::rateLimited();
     }
     if (code >= 500 && code <= 599) {
-        log().error(u"Server error (%1) for %2", code, pub(kind));
+        cloudLLMChatProviderLog().error(u"Server error (%1) for %2", code, pub(kind));
         throw ChatError::providerFailed(QStringLiteral("server error (%1)").arg(code));
     }
-    log().error(u"HTTP %1 for %2", code, pub(kind));
+    cloudLLMChatProviderLog().error(u"HTTP %1 for %2", code, pub(kind));
     throw ChatError::providerFailed(QStringLiteral("HTTP %1").arg(code));
 }
 
 // Any failure as a ChatError, with the key never in its text.
-ChatError mapFailure(std::exception_ptr failure, const CloudProviderConfig &config)
+ChatError chatError(std::exception_ptr failure, const CloudProviderConfig &config)
 {
     const auto clean = [&](const QString &text) { return ProviderRequest::redactingSecret(text, config); };
     try {
@@ -83,7 +83,7 @@ ChatError mapFailure(std::exception_ptr failure, const CloudProviderConfig &conf
 }
 
 // Decodes one line; a non-empty delta is appended and sent.
-void take(const CloudProviderConfig &config, const QByteArray &line, QString &reply, ChatEventStream &events)
+void takeChatLine(const CloudProviderConfig &config, const QByteArray &line, QString &reply, ChatEventStream &events)
 {
     const std::optional<ChatStreamDelta> delta = config.decodeChatStreamLine(QString::fromUtf8(line));
     if (delta && !delta->text.isEmpty()) {
@@ -102,7 +102,7 @@ QCoro::Task<QString> streamed(const CloudProviderConfig &config, HttpSession &se
     const HttpRequest request = ProviderRequest::build(config, *config.chatEndpointURL, body, 60s, "text/event-stream");
     auto opening = session.openStream(request, token);
     HttpByteStream stream = co_await std::move(opening);
-    checkStatus(config, stream.status());
+    checkChatStatus(config, stream.status());
 
     QString reply;
     QByteArray start; // the body while it has given no text
@@ -116,11 +116,11 @@ QCoro::Task<QString> streamed(const CloudProviderConfig &config, HttpSession &se
             start += piece->left(kEmptyReplyProbeBytes - start.size());
         for (const QByteArray &line : lines.feed(*piece)) {
             token.throwIfCancelled();
-            take(config, line, reply, events);
+            takeChatLine(config, line, reply, events);
         }
     }
     if (auto rest = lines.finish())
-        take(config, *rest, reply, events);
+        takeChatLine(config, *rest, reply, events);
     // No text at all: an empty reply only when the body had the vendor's
     // shape; an error object or anything else sent with a success status
     // fails with what it says.
@@ -138,7 +138,7 @@ QCoro::Task<QString> whole(const CloudProviderConfig &config, HttpSession &sessi
     auto exchange = session.send(request, token);
     const HttpResponse response = co_await std::move(exchange);
     token.throwIfCancelled();
-    checkStatus(config, response.status);
+    checkChatStatus(config, response.status);
     co_return config.parseChatFallbackResponse(response.body);
 }
 
@@ -168,7 +168,7 @@ QCoro::Task<void> chatWith(CloudProviderConfig config, std::shared_ptr<HttpSessi
         }
         events.send(ChatEvent::Completed{reply});
     } catch (...) {
-        events.send(ChatEvent::Failed{mapFailure(std::current_exception(), config)});
+        events.send(ChatEvent::Failed{chatError(std::current_exception(), config)});
     }
     events.finish();
 }

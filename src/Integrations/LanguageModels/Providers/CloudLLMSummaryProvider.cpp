@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const Logger &log()
+const Logger &cloudLLMSummaryProviderLog()
 {
     static const Logger logger = Logger::make(QStringLiteral("CloudLLMSummaryProvider"));
     return logger;
@@ -25,11 +25,12 @@ QString kindName(const CloudProviderConfig &config)
 }
 
 // The status rows; `logged` writes the failing row's line first.
-void checkStatus(const CloudProviderConfig &config, const HttpRequest &request, std::optional<int> status, bool logged)
+void checkSummaryStatus(const CloudProviderConfig &config, const HttpRequest &request, std::optional<int> status,
+                        bool logged)
 {
     if (!status) {
         if (logged)
-            log().error(u"Non-HTTP response from %1", pub(request.loggableUrl()));
+            cloudLLMSummaryProviderLog().error(u"Non-HTTP response from %1", pub(request.loggableUrl()));
         throw SummaryError::providerFailed(QStringLiteral("non-HTTP response"));
     }
     const int code = *status;
@@ -37,26 +38,26 @@ void checkStatus(const CloudProviderConfig &config, const HttpRequest &request, 
         return;
     if (code == 401) {
         if (logged)
-            log().error(u"Auth failed (401) for %1", pub(kindName(config)));
+            cloudLLMSummaryProviderLog().error(u"Auth failed (401) for %1", pub(kindName(config)));
         throw SummaryError::providerFailed(QStringLiteral("auth failed (401)"));
     }
     if (code == 429) {
         if (logged)
-            log().error(u"Rate limited (429) for %1", pub(kindName(config)));
+            cloudLLMSummaryProviderLog().error(u"Rate limited (429) for %1", pub(kindName(config)));
         throw SummaryError::providerFailed(QStringLiteral("rate limited (429)"));
     }
     if (code >= 500 && code <= 599) {
         if (logged)
-            log().error(u"Server error (%1) for %2", code, pub(kindName(config)));
+            cloudLLMSummaryProviderLog().error(u"Server error (%1) for %2", code, pub(kindName(config)));
         throw SummaryError::providerFailed(QStringLiteral("server error (%1)").arg(code));
     }
     if (logged)
-        log().error(u"HTTP %1 for %2", code, pub(kindName(config)));
+        cloudLLMSummaryProviderLog().error(u"HTTP %1 for %2", code, pub(kindName(config)));
     throw SummaryError::providerFailed(QStringLiteral("HTTP %1").arg(code));
 }
 
 // Any failure as a SummaryError, with the key never in its text.
-SummaryError mapFailure(std::exception_ptr failure, const CloudProviderConfig &config)
+SummaryError summaryError(std::exception_ptr failure, const CloudProviderConfig &config)
 {
     const auto redacted = [&](const QString &text) {
         return SummaryError::providerFailed(ProviderRequest::redactingSecret(text, config));
@@ -102,9 +103,9 @@ QCoro::Task<QByteArray> send(CloudProviderConfig config, std::shared_ptr<HttpSes
     } catch (const CancelledError &) {
         throw;
     } catch (...) {
-        throw mapFailure(std::current_exception(), config);
+        throw summaryError(std::current_exception(), config);
     }
-    checkStatus(config, request, response.status, true);
+    checkSummaryStatus(config, request, response.status, true);
     co_return response.body;
 }
 
@@ -115,7 +116,7 @@ auto parsed(const CloudProviderConfig &config, const Parse &parse, const QByteAr
     try {
         return parse(body);
     } catch (...) {
-        throw mapFailure(std::current_exception(), config);
+        throw summaryError(std::current_exception(), config);
     }
 }
 
@@ -131,7 +132,8 @@ QCoro::Task<SummaryResult> summarizeWith(CloudProviderConfig config, std::shared
 }
 
 // Decodes one framed event; false when the summary ends here.
-bool take(const CloudProviderConfig &config, const QString &payload, QString &summary, SummaryEventStream &events)
+bool takeSummaryPayload(const CloudProviderConfig &config, const QString &payload, QString &summary,
+                        SummaryEventStream &events)
 {
     const std::optional<SummaryStreamDelta> delta = config.decodeStreamLine(payload);
     if (!delta)
@@ -155,7 +157,7 @@ QCoro::Task<void> streamWith(CloudProviderConfig config, std::shared_ptr<HttpSes
             SummaryResult result = co_await std::move(work);
             events.send(SummaryEvent::Completed{std::move(result)});
         } catch (...) {
-            events.send(SummaryEvent::Failed{mapFailure(std::current_exception(), config)});
+            events.send(SummaryEvent::Failed{summaryError(std::current_exception(), config)});
         }
         events.finish();
         co_return;
@@ -172,14 +174,14 @@ QCoro::Task<void> streamWith(CloudProviderConfig config, std::shared_ptr<HttpSes
                                                            "text/event-stream");
         auto opening = session->openStream(request, token);
         HttpByteStream stream = co_await std::move(opening);
-        checkStatus(config, request, stream.status(), false);
+        checkSummaryStatus(config, request, stream.status(), false);
 
         HttpLineSplitter lines;
         SSEDecoder frames;
         bool reading = true;
         const auto feed = [&](const QByteArray &line) {
             if (auto payload = frames.feed(QString::fromUtf8(line)))
-                reading = take(config, *payload, summary, events);
+                reading = takeSummaryPayload(config, *payload, summary, events);
         };
         while (reading && !token.isCancelled()) {
             auto next = stream.next();
@@ -198,10 +200,10 @@ QCoro::Task<void> streamWith(CloudProviderConfig config, std::shared_ptr<HttpSes
         // An event left open when reading stopped still counts; whether it
         // was terminal no longer matters.
         if (auto payload = frames.flush())
-            take(config, *payload, summary, events);
+            takeSummaryPayload(config, *payload, summary, events);
         events.send(SummaryEvent::Completed{SummaryResult{summary, {}}});
     } catch (...) {
-        events.send(SummaryEvent::Failed{mapFailure(std::current_exception(), config)});
+        events.send(SummaryEvent::Failed{summaryError(std::current_exception(), config)});
     }
     events.finish();
 }

@@ -12,10 +12,10 @@ namespace Corvane {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("Anthropic: ");
+const QString kAnthropicPrefix = QStringLiteral("Anthropic: ");
 const QUrl kMessagesURL(QStringLiteral("https://api.anthropic.com/v1/messages"));
 
-const char *schemaText(StructuredShape shape)
+const char *anthropicSchemaText(StructuredShape shape)
 {
     switch (shape) {
     case StructuredShape::summary:
@@ -50,7 +50,7 @@ Json userMessage(const QString &content)
 }
 
 // "<type> - <message>" of an error object, with the documented defaults.
-QString errorText(const Json &error)
+QString anthropicErrorText(const Json &error)
 {
     return WireJson::stringOr(error, "type", QStringLiteral("unknown")) + QStringLiteral(" - ")
         + WireJson::stringOr(error, "message", QStringLiteral("no message"));
@@ -87,7 +87,7 @@ QByteArray buildBody(const SummaryInput &input, const QString &promptTemplate, S
     Json tool = Json::object();
     tool["name"] = WireJson::text(toolName(shape));
     tool["description"] = WireJson::text(toolDescription(shape));
-    tool["input_schema"] = CloudArtifactSchemas::decode(schemaText(shape)).value_or(Json::object());
+    tool["input_schema"] = CloudArtifactSchemas::decode(anthropicSchemaText(shape)).value_or(Json::object());
     Json choice = Json::object();
     choice["type"] = "tool";
     choice["name"] = WireJson::text(toolName(shape));
@@ -138,23 +138,23 @@ QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QSt
 
 Json toolInput(const QByteArray &body, const QString &name)
 {
-    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
+    const Json reply = WireJson::summaryEnvelope(body, kAnthropicPrefix);
     if (const Json *error = errorEvent(reply)) {
         const QString type = WireJson::stringOr(*error, "type", QStringLiteral("unknown"));
         const QString message = WireJson::stringOr(*error, "message", QStringLiteral("no message"));
         if (type == QLatin1String("invalid_request_error")
             && WireJson::containsIgnoringCase(message, QStringLiteral("safety")))
             throw SummaryError::guardrailViolation();
-        throw SummaryError::providerFailed(kPrefix + type + QStringLiteral(" - ") + message);
+        throw SummaryError::providerFailed(kAnthropicPrefix + type + QStringLiteral(" - ") + message);
     }
     const auto content = reply.find("content");
     if (content == reply.end() || !WireJson::isArrayOfObjects(*content))
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("missing content array"));
+        throw SummaryError::providerFailed(kAnthropicPrefix + QStringLiteral("missing content array"));
     for (const auto &block : *content) {
         if (WireJson::string(block, "type") == QStringLiteral("tool_use") && WireJson::string(block, "name") == name) {
             const Json *input = WireJson::object(block, "input");
             if (!input)
-                throw SummaryError::providerFailed(kPrefix + QStringLiteral("tool_use missing input"));
+                throw SummaryError::providerFailed(kAnthropicPrefix + QStringLiteral("tool_use missing input"));
             return *input;
         }
     }
@@ -163,23 +163,23 @@ Json toolInput(const QByteArray &body, const QString &name)
     const QString stopReason = WireJson::stringOr(reply, "stop_reason", QStringLiteral("unknown"));
     if (stopReason == QLatin1String("refusal"))
         throw SummaryError::guardrailViolation();
-    throw SummaryError::providerFailed(kPrefix + QStringLiteral("no tool_use block (stop_reason: ") + stopReason
-                                       + QLatin1Char(')'));
+    throw SummaryError::providerFailed(kAnthropicPrefix + QStringLiteral("no tool_use block (stop_reason: ")
+                                       + stopReason + QLatin1Char(')'));
 }
 
 SummaryResult parseSummary(const QByteArray &body)
 {
-    return ArtifactReader::summary(toolInput(body, toolName(StructuredShape::summary)), kPrefix);
+    return ArtifactReader::summary(toolInput(body, toolName(StructuredShape::summary)), kAnthropicPrefix);
 }
 
 QList<ActionItem> parseActionItems(const QByteArray &body)
 {
-    return ArtifactReader::actionItems(toolInput(body, toolName(StructuredShape::actionItems)), kPrefix);
+    return ArtifactReader::actionItems(toolInput(body, toolName(StructuredShape::actionItems)), kAnthropicPrefix);
 }
 
 QList<Decision> parseDecisions(const QByteArray &body)
 {
-    return ArtifactReader::decisions(toolInput(body, toolName(StructuredShape::decisions)), kPrefix);
+    return ArtifactReader::decisions(toolInput(body, toolName(StructuredShape::decisions)), kAnthropicPrefix);
 }
 
 } // namespace AnthropicShape
@@ -216,7 +216,7 @@ std::optional<SummaryStreamDelta> AnthropicStreamDecoder::decode(const QString &
     if (!event)
         return std::nullopt;
     if (const Json *error = errorEvent(*event))
-        throw SummaryError::providerFailed(kPrefix + errorText(*error));
+        throw SummaryError::providerFailed(kAnthropicPrefix + anthropicErrorText(*error));
     const auto type = WireJson::string(*event, "type");
     if (type == QStringLiteral("message_stop"))
         return SummaryStreamDelta{QString(), true};
@@ -234,7 +234,7 @@ std::optional<ChatStreamDelta> AnthropicChatStreamDecoder::decode(const QString 
     if (!event)
         return std::nullopt;
     if (const Json *error = errorEvent(*event))
-        throw ChatError::providerFailed(kPrefix + errorText(*error));
+        throw ChatError::providerFailed(kAnthropicPrefix + anthropicErrorText(*error));
     if (auto text = textDelta(*event))
         return ChatStreamDelta{*text};
     return std::nullopt;
@@ -251,9 +251,9 @@ void AnthropicChatStreamDecoder::checkEmptyReply(const QByteArray &body)
     }
     if (const auto whole = WireJson::wholeBody(body); whole && whole->is_object()) {
         if (const Json *error = errorEvent(*whole))
-            throw ChatError::providerFailed(kPrefix + errorText(*error));
+            throw ChatError::providerFailed(kAnthropicPrefix + anthropicErrorText(*error));
     }
-    throw ChatError::providerFailed(kPrefix + QStringLiteral("the answer is not a chat stream"));
+    throw ChatError::providerFailed(kAnthropicPrefix + QStringLiteral("the answer is not a chat stream"));
 }
 
 CloudProviderConfig CloudProviderConfig::anthropic(const QString &displayName, const QString &model,

@@ -15,7 +15,7 @@ namespace Corvane {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("Gemini: ");
+const QString kGeminiPrefix = QStringLiteral("Gemini: ");
 const QString kModelsBase = QStringLiteral("https://generativelanguage.googleapis.com/v1beta/models/");
 
 std::optional<QUrl> modelURL(const QString &model, const QString &method)
@@ -43,7 +43,7 @@ Json content(const char *role, const QString &text)
     return entry;
 }
 
-const char *schemaText(StructuredShape shape)
+const char *geminiSchemaText(StructuredShape shape)
 {
     switch (shape) {
     case StructuredShape::summary:
@@ -56,7 +56,7 @@ const char *schemaText(StructuredShape shape)
     return CloudArtifactSchemas::decisions;
 }
 
-QString errorText(const Json &error)
+QString geminiErrorText(const Json &error)
 {
     return WireJson::stringOr(error, "status", QStringLiteral("UNKNOWN")) + QStringLiteral(" - ")
         + WireJson::stringOr(error, "message", QStringLiteral("no message"));
@@ -107,7 +107,7 @@ QByteArray buildBody(const SummaryInput &input, const QString &promptTemplate, S
     Json generation = Json::object();
     generation["responseMimeType"] = "application/json";
     generation["responseSchema"] = stripUnsupportedSchemaKeywords(
-        CloudArtifactSchemas::decode(schemaText(shape)).value_or(Json::object()));
+        CloudArtifactSchemas::decode(geminiSchemaText(shape)).value_or(Json::object()));
     generation["maxOutputTokens"] = 4096;
 
     Json body = Json::object();
@@ -137,7 +137,7 @@ QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QSt
 
 Json extractCandidateJSON(const QByteArray &body)
 {
-    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
+    const Json reply = WireJson::summaryEnvelope(body, kGeminiPrefix);
     if (const Json *error = WireJson::object(reply, "error")) {
         const QString message = WireJson::stringOr(*error, "message", QStringLiteral("no message"));
         const QString status = WireJson::stringOr(*error, "status", QStringLiteral("UNKNOWN"));
@@ -145,7 +145,7 @@ Json extractCandidateJSON(const QByteArray &body)
             || WireJson::containsIgnoringCase(message, QStringLiteral("safety"))
             || WireJson::containsIgnoringCase(message, QStringLiteral("blocked")))
             throw SummaryError::guardrailViolation();
-        throw SummaryError::providerFailed(kPrefix + status + QStringLiteral(" - ") + message);
+        throw SummaryError::providerFailed(kGeminiPrefix + status + QStringLiteral(" - ") + message);
     }
     if (const Json *feedback = WireJson::object(reply, "promptFeedback")) {
         if (WireJson::nonEmptyString(*feedback, "blockReason"))
@@ -153,7 +153,7 @@ Json extractCandidateJSON(const QByteArray &body)
     }
     const auto candidates = reply.find("candidates");
     if (candidates == reply.end() || !WireJson::isArrayOfObjects(*candidates) || candidates->empty())
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("missing candidates[0]"));
+        throw SummaryError::providerFailed(kGeminiPrefix + QStringLiteral("missing candidates[0]"));
     const Json &candidate = candidates->front();
     const auto finish = WireJson::string(candidate, "finishReason");
     if (finish == QStringLiteral("SAFETY") || finish == QStringLiteral("RECITATION"))
@@ -165,33 +165,34 @@ Json extractCandidateJSON(const QByteArray &body)
             text = WireJson::string(parts->front(), "text");
     }
     if (!text)
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("missing candidates[0].content.parts[0].text"));
+        throw SummaryError::providerFailed(kGeminiPrefix
+                                           + QStringLiteral("missing candidates[0].content.parts[0].text"));
     try {
         Json artefact = WireJson::parseReply(text->toUtf8());
         if (!artefact.is_object())
-            throw SummaryError::providerFailed(kPrefix + QStringLiteral("content text not an object"));
+            throw SummaryError::providerFailed(kGeminiPrefix + QStringLiteral("content text not an object"));
         return artefact;
     } catch (const std::exception &error) {
         const auto *summaryError = dynamic_cast<const SummaryError *>(&error);
         const QString inner = summaryError ? summaryError->providerFailure() : QString::fromUtf8(error.what());
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("content JSON invalid (") + inner
+        throw SummaryError::providerFailed(kGeminiPrefix + QStringLiteral("content JSON invalid (") + inner
                                            + QLatin1Char(')'));
     }
 }
 
 SummaryResult parseSummary(const QByteArray &body)
 {
-    return ArtifactReader::summary(extractCandidateJSON(body), kPrefix);
+    return ArtifactReader::summary(extractCandidateJSON(body), kGeminiPrefix);
 }
 
 QList<ActionItem> parseActionItems(const QByteArray &body)
 {
-    return ArtifactReader::actionItems(extractCandidateJSON(body), kPrefix);
+    return ArtifactReader::actionItems(extractCandidateJSON(body), kGeminiPrefix);
 }
 
 QList<Decision> parseDecisions(const QByteArray &body)
 {
-    return ArtifactReader::decisions(extractCandidateJSON(body), kPrefix);
+    return ArtifactReader::decisions(extractCandidateJSON(body), kGeminiPrefix);
 }
 
 } // namespace GeminiShape
@@ -210,7 +211,7 @@ std::optional<ChatStreamDelta> GoogleGeminiChatStreamDecoder::decode(const QStri
     if (!chunk.is_object())
         return std::nullopt;
     if (const Json *error = WireJson::object(chunk, "error"))
-        throw ChatError::providerFailed(kPrefix + errorText(*error));
+        throw ChatError::providerFailed(kGeminiPrefix + geminiErrorText(*error));
     const auto candidates = chunk.find("candidates");
     if (candidates == chunk.end() || !WireJson::isArrayOfObjects(*candidates) || candidates->empty())
         return std::nullopt;
@@ -239,7 +240,7 @@ void GoogleGeminiChatStreamDecoder::checkEmptyReply(const QByteArray &body)
             blocked = WireJson::nonEmptyString(*feedback, "blockReason");
     }
     if (blocked)
-        throw ChatError::providerFailed(kPrefix + QStringLiteral("the prompt was blocked (") + *blocked
+        throw ChatError::providerFailed(kGeminiPrefix + QStringLiteral("the prompt was blocked (") + *blocked
                                         + QLatin1Char(')'));
     if (auto whole = WireJson::wholeBody(body)) {
         // Without server-sent events the service answers a list of chunks.
@@ -247,10 +248,10 @@ void GoogleGeminiChatStreamDecoder::checkEmptyReply(const QByteArray &body)
             whole = Json(whole->front());
         if (whole->is_object()) {
             if (const Json *error = WireJson::object(*whole, "error"))
-                throw ChatError::providerFailed(kPrefix + errorText(*error));
+                throw ChatError::providerFailed(kGeminiPrefix + geminiErrorText(*error));
         }
     }
-    throw ChatError::providerFailed(kPrefix + QStringLiteral("the answer is not a chat stream"));
+    throw ChatError::providerFailed(kGeminiPrefix + QStringLiteral("the answer is not a chat stream"));
 }
 
 CloudProviderConfig CloudProviderConfig::googleGemini(const QString &displayName, const QString &model,

@@ -13,7 +13,7 @@ namespace Corvane {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("Ollama: ");
+const QString kOllamaPrefix = QStringLiteral("Ollama: ");
 
 Json message(const char *role, const QString &content)
 {
@@ -30,7 +30,7 @@ Json options()
     return object;
 }
 
-std::optional<Json> parseObject(QByteArrayView bytes)
+std::optional<Json> parseOllamaObject(QByteArrayView bytes)
 {
     try {
         Json json = WireJson::parseReply(bytes);
@@ -83,39 +83,39 @@ QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QSt
 
 Json extractMessageJSON(const QByteArray &body)
 {
-    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
+    const Json reply = WireJson::summaryEnvelope(body, kOllamaPrefix);
     if (const auto error = WireJson::nonEmptyString(reply, "error"))
-        throw SummaryError::providerFailed(kPrefix + *error);
+        throw SummaryError::providerFailed(kOllamaPrefix + *error);
     const Json *messageObject = WireJson::object(reply, "message");
     const auto content = messageObject ? WireJson::string(*messageObject, "content") : std::nullopt;
     if (!content)
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("missing message.content"));
+        throw SummaryError::providerFailed(kOllamaPrefix + QStringLiteral("missing message.content"));
     try {
         Json artefact = WireJson::parseReply(content->toUtf8());
         if (!artefact.is_object())
-            throw SummaryError::providerFailed(kPrefix + QStringLiteral("content not an object"));
+            throw SummaryError::providerFailed(kOllamaPrefix + QStringLiteral("content not an object"));
         return artefact;
     } catch (const std::exception &error) {
         const auto *summaryError = dynamic_cast<const SummaryError *>(&error);
         const QString inner = summaryError ? summaryError->providerFailure() : QString::fromUtf8(error.what());
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("content JSON invalid (") + inner
+        throw SummaryError::providerFailed(kOllamaPrefix + QStringLiteral("content JSON invalid (") + inner
                                            + QLatin1Char(')'));
     }
 }
 
 SummaryResult parseSummary(const QByteArray &body)
 {
-    return ArtifactReader::summary(extractMessageJSON(body), kPrefix);
+    return ArtifactReader::summary(extractMessageJSON(body), kOllamaPrefix);
 }
 
 QList<ActionItem> parseActionItems(const QByteArray &body)
 {
-    return ArtifactReader::actionItems(extractMessageJSON(body), kPrefix);
+    return ArtifactReader::actionItems(extractMessageJSON(body), kOllamaPrefix);
 }
 
 QList<Decision> parseDecisions(const QByteArray &body)
 {
-    return ArtifactReader::decisions(extractMessageJSON(body), kPrefix);
+    return ArtifactReader::decisions(extractMessageJSON(body), kOllamaPrefix);
 }
 
 std::optional<ChatStreamDelta> decodeChatStreamLine(const QString &line)
@@ -123,11 +123,11 @@ std::optional<ChatStreamDelta> decodeChatStreamLine(const QString &line)
     const QString trimmed = WireJson::trimBlanks(line);
     if (trimmed.isEmpty())
         return std::nullopt;
-    const auto chunk = parseObject(trimmed.toUtf8());
+    const auto chunk = parseOllamaObject(trimmed.toUtf8());
     if (!chunk)
         return std::nullopt;
     if (const auto error = WireJson::nonEmptyString(*chunk, "error"))
-        throw ChatError::providerFailed(kPrefix + *error);
+        throw ChatError::providerFailed(kOllamaPrefix + *error);
     const auto done = chunk->find("done");
     if (done != chunk->end() && done->is_boolean() && done->get<bool>())
         return std::nullopt;
@@ -150,14 +150,14 @@ void checkEmptyChatStream(const QByteArray &body)
     }
     if (const auto whole = WireJson::wholeBody(body); whole && whole->is_object()) {
         if (const auto error = WireJson::nonEmptyString(*whole, "error"))
-            throw ChatError::providerFailed(kPrefix + *error);
+            throw ChatError::providerFailed(kOllamaPrefix + *error);
     }
-    throw ChatError::providerFailed(kPrefix + QStringLiteral("the answer is not a chat stream"));
+    throw ChatError::providerFailed(kOllamaPrefix + QStringLiteral("the answer is not a chat stream"));
 }
 
 QString parseChatFallbackResponse(const QByteArray &body)
 {
-    const auto reply = parseObject(body);
+    const auto reply = parseOllamaObject(body);
     if (!reply)
         throw ChatError::providerFailed(QStringLiteral("response not JSON"));
     if (const auto error = WireJson::nonEmptyString(*reply, "error"))

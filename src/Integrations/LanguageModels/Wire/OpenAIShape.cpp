@@ -11,7 +11,7 @@ namespace Corvane::OpenAIShape {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("OpenAI: ");
+const QString kOpenAIPrefix = QStringLiteral("OpenAI: ");
 
 Json message(const char *role, const QString &content)
 {
@@ -114,7 +114,7 @@ QByteArray buildChatBody(const QList<ChatTurn> &history, const std::optional<QSt
 
 Json parseEnvelope(const QByteArray &body)
 {
-    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
+    const Json reply = WireJson::summaryEnvelope(body, kOpenAIPrefix);
     if (const Json *error = WireJson::object(reply, "error")) {
         const QString message = WireJson::stringOr(*error, "message", QStringLiteral("no message"));
         const QString type = WireJson::stringOr(*error, "type", QStringLiteral("unknown"));
@@ -122,42 +122,42 @@ Json parseEnvelope(const QByteArray &body)
             || WireJson::containsIgnoringCase(message, QStringLiteral("safety"))
             || WireJson::containsIgnoringCase(message, QStringLiteral("content policy")))
             throw SummaryError::guardrailViolation();
-        throw SummaryError::providerFailed(kPrefix + type + QStringLiteral(" - ") + message);
+        throw SummaryError::providerFailed(kOpenAIPrefix + type + QStringLiteral(" - ") + message);
     }
     const Json *choice = firstChoice(reply);
     const Json *messageObject = choice ? WireJson::object(*choice, "message") : nullptr;
     if (!messageObject)
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("missing choices[0].message"));
+        throw SummaryError::providerFailed(kOpenAIPrefix + QStringLiteral("missing choices[0].message"));
     if (WireJson::nonEmptyString(*messageObject, "refusal"))
         throw SummaryError::guardrailViolation();
     const auto content = WireJson::string(*messageObject, "content");
     if (!content)
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("missing message.content"));
+        throw SummaryError::providerFailed(kOpenAIPrefix + QStringLiteral("missing message.content"));
     Json artefact;
     try {
         artefact = WireJson::parseReply(content->toUtf8());
     } catch (const std::exception &error) {
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("content JSON invalid (")
+        throw SummaryError::providerFailed(kOpenAIPrefix + QStringLiteral("content JSON invalid (")
                                            + QString::fromUtf8(error.what()) + QLatin1Char(')'));
     }
     if (!artefact.is_object())
-        throw SummaryError::providerFailed(kPrefix + QStringLiteral("content not an object"));
+        throw SummaryError::providerFailed(kOpenAIPrefix + QStringLiteral("content not an object"));
     return artefact;
 }
 
 SummaryResult parseSummary(const QByteArray &body)
 {
-    return ArtifactReader::summary(parseEnvelope(body), kPrefix);
+    return ArtifactReader::summary(parseEnvelope(body), kOpenAIPrefix);
 }
 
 QList<ActionItem> parseActionItems(const QByteArray &body)
 {
-    return ArtifactReader::actionItems(parseEnvelope(body), kPrefix);
+    return ArtifactReader::actionItems(parseEnvelope(body), kOpenAIPrefix);
 }
 
 QList<Decision> parseDecisions(const QByteArray &body)
 {
-    return ArtifactReader::decisions(parseEnvelope(body), kPrefix);
+    return ArtifactReader::decisions(parseEnvelope(body), kOpenAIPrefix);
 }
 
 QString parseChatResponse(const QByteArray &body)

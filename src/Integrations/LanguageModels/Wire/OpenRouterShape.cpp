@@ -11,18 +11,18 @@ namespace Corvane {
 namespace OpenRouterShape {
 
 namespace {
-const QString kPrefix = QStringLiteral("OpenRouter: ");
+const QString kOpenRouterPrefix = QStringLiteral("OpenRouter: ");
 }
 
 ReplyShape detect(const QByteArray &body)
 {
-    const Json reply = WireJson::summaryEnvelope(body, kPrefix);
+    const Json reply = WireJson::summaryEnvelope(body, kOpenRouterPrefix);
     if (reply.contains("error") || reply.contains("choices"))
         return ReplyShape::chatCompletions;
     if (reply.contains("content"))
         return ReplyShape::contentBlocks;
     throw SummaryError::providerFailed(
-        kPrefix + QStringLiteral("unrecognised response shape (no `choices` or `content` array)"));
+        kOpenRouterPrefix + QStringLiteral("unrecognised response shape (no `choices` or `content` array)"));
 }
 
 QString contentText(const QByteArray &body)
