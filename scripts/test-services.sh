@@ -104,6 +104,18 @@ stop_test_services() {
   return 0
 }
 
+# Lets every program of the run share the software renderer's compiled
+# shaders. Each program test starts the app with folders of its own, so Mesa's
+# shader cache (in XDG_CACHE_HOME) would start empty every time and llvmpipe
+# would compile the same shaders with LLVM at every start: about a third of
+# a start's processor time. The cache is keyed by the shader and the driver,
+# so what is drawn is the same; it lives in the run's services folder and
+# goes with it. Not for the benches, which measure a start as a user's first.
+share_renderer_shader_cache() {
+  export MESA_SHADER_CACHE_DIR="$TEST_SERVICES_DIR/mesa-shader-cache"
+  mkdir -p "$MESA_SHADER_CACHE_DIR"
+}
+
 # Marks the environment of everything this run starts from now on
 # (CORVANE_TEST_RUN), the way a test program marks what it starts.
 mark_test_run() {

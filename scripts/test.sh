@@ -24,6 +24,7 @@ source "$CORVANE_ROOT/scripts/test-services.sh"
 mark_test_run
 trap 'stop_test_services; [ -z "${RUN_TMPDIR:-}" ] || rm -rf "$RUN_TMPDIR"' EXIT
 start_test_services
+share_renderer_shader_cache
 # After the services, so that only what the tests make lands in it.
 make_run_temporary_folder
 

@@ -3,7 +3,10 @@ import Corvane.DesignSystem
 
 // Three dots pulsing one after another (0.35 to 1, 0.65 s each way, 0.2 s
 // apart) while work is under way. With reduce motion on they stand still at
-// full opacity.
+// full opacity. They pulse only while they can be seen: a running animation
+// has the window drawn anew every frame, and an ellipsis hidden with its
+// card (a state the screen is not in) would keep a software rasteriser busy
+// for nothing. Shown again, they start over from rest.
 Row {
     id: ellipsis
 
@@ -14,13 +17,16 @@ Row {
         id: dot
 
         property int delay
+        readonly property real restingOpacity: StudioMotion.decorativeAnimations ? 0.35 : 1
 
         radius: width / 2
-        opacity: StudioMotion.decorativeAnimations ? 0.35 : 1
+        opacity: restingOpacity
 
         SequentialAnimation on opacity {
-            running: StudioMotion.decorativeAnimations
+            objectName: "ellipsisDotPulse"
+            running: StudioMotion.decorativeAnimations && dot.visible
             loops: Animation.Infinite
+            onStopped: dot.opacity = Qt.binding(() => dot.restingOpacity)
             PauseAnimation {
                 duration: dot.delay
             }
