@@ -177,23 +177,47 @@ void TranscriptBody::scrollTo(const QString &id)
     setScrollTarget(id);
 }
 
-void TranscriptBody::showBlocks(std::vector<TranscriptBlock> blocks)
+std::vector<RowListModel::Row> TranscriptBody::blockRows(const std::vector<TranscriptBlock> &blocks)
+{
+    std::vector<RowListModel::Row> rows = blockRoles().rows(blocks, [](const TranscriptBlock &) { return QString(); });
+    // The key is the blockId role's value, made once.
+    const int idRole = int(blockRoles().names().indexOf("blockId"));
+    for (RowListModel::Row &row : rows)
+        row.key = row.values.at(idRole).toString();
+    return rows;
+}
+
+void TranscriptBody::showBlocks(std::vector<TranscriptBlock> blocks, std::vector<RowListModel::Row> rows)
 {
     m_built = std::move(blocks);
-    publishBlocks();
+    const bool marksMoved = markCurrentParagraphs();
+    if (!marksMoved && rows.size() == m_built.size())
+        m_blocks.setRows(std::move(rows));
+    else
+        m_blocks.setRows(blockRows(m_built));
     Q_EMIT blocksBuilt();
+}
+
+bool TranscriptBody::markCurrentParagraphs()
+{
+    const double playhead = m_hooks.playhead();
+    const double shifted = playhead + source().startTimestampOffset; // the paragraphs' time
+    bool moved = false;
+    for (TranscriptBlock &block : m_built) {
+        if (auto *paragraph = std::get_if<ParagraphData>(&block)) {
+            const bool current = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
+            moved = moved || current != paragraph->isCurrent;
+            paragraph->isCurrent = current;
+        }
+    }
+    m_publishedParagraphs = currentParagraphs(playhead);
+    return moved;
 }
 
 void TranscriptBody::publishBlocks()
 {
-    const double playhead = m_hooks.playhead();
-    const double shifted = playhead + source().startTimestampOffset; // the paragraphs' time
-    for (TranscriptBlock &block : m_built) {
-        if (auto *paragraph = std::get_if<ParagraphData>(&block))
-            paragraph->isCurrent = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
-    }
-    m_publishedParagraphs = currentParagraphs(playhead);
-    m_blocks.setRows(blockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
+    markCurrentParagraphs();
+    m_blocks.setRows(blockRows(m_built));
 }
 
 std::vector<int> TranscriptBody::currentParagraphs(double playhead) const
