@@ -14,9 +14,15 @@ TEST(TextFormat, UuidText)
 {
     const auto uuid = QUuid::fromString(QStringLiteral("{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}"));
     EXPECT_EQ(uuidText(uuid), QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+    EXPECT_EQ(uuidText(QUuid()), QStringLiteral("00000000-0000-0000-0000-000000000000"));
+    const auto every = QUuid::fromString(QStringLiteral("01234567-89ab-cdef-fedc-ba9876543210"));
+    EXPECT_EQ(uuidText(every), QStringLiteral("01234567-89AB-CDEF-FEDC-BA9876543210"));
     EXPECT_EQ(parseUuid(u"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"), uuid);
+    EXPECT_EQ(parseUuid(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), uuid);
     for (const char16_t *bad : {u"{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}", u"e621e1f8c36c495a93fc0c247a3e6e5f",
-                                u" e621e1f8-c36c-495a-93fc-0c247a3e6e5f", u"g621e1f8-c36c-495a-93fc-0c247a3e6e5f", u""})
+                                u" e621e1f8-c36c-495a-93fc-0c247a3e6e5f", u"g621e1f8-c36c-495a-93fc-0c247a3e6e5f", u"",
+                                u"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\n", u"e621e1f8-c36c-495a-93fc0-c247a3e6e5f",
+                                u"e621e1f8-c36c-495a-93fc-0c247a3e6e5"})
         EXPECT_FALSE(parseUuid(bad)) << QString::fromUtf16(bad).toStdString();
 }
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 
+import QtQml.Models
 import QtQuick
 import QtQuick.Layouts
 import Corvane.DesignSystem
@@ -76,91 +77,122 @@ Item {
                     //% "OUTLINE · %1"
                     text: qsTrId("studio.finished.outline.header %lld").arg(rail.outlineCount)
                 }
-                ColumnLayout {
+                // A marker's row is made once it comes within two screens
+                // below the rail's view, and kept: a recording with hundreds
+                // of markers opens without making rows nobody sees. The rows
+                // made are always the first ones, one under the other; the
+                // rest hold their place at a row's height (a row is one
+                // line, so its place is known before layout).
+                Item {
                     id: outlineRows
                     Layout.fillWidth: true
-                    spacing: 1
-                    // A marker's row is made once it comes within a screen of
-                    // the rail's view, and kept: a recording with hundreds of
-                    // markers opens without making rows nobody sees. Until
-                    // then a slot holds its place at a row's height (a row is
-                    // one line, so its place is known before layout).
-                    Repeater {
+                    Layout.leftMargin: -2
+                    readonly property real pitch: rail.outlineRowHeight + madeColumn.spacing
+                    readonly property int unmade: rail.outlineCount - madeRows.madeCount
+                    implicitHeight: madeColumn.height + (outlineRows.unmade > 0
+                        ? outlineRows.unmade * outlineRows.pitch - (madeRows.madeCount > 0 ? 0 : madeColumn.spacing) : 0)
+                    // Where the rows start in the rail's content.
+                    readonly property real rowsTop: sections.y + outlineHeader.height + 10
+                    readonly property int near: flick.height > 0 && rail.outlineCount > 0
+                        ? Math.max(0, Math.min(rail.outlineCount, Math.floor((flick.contentY + 2 * flick.height
+                                                                               - outlineRows.rowsTop) / outlineRows.pitch) + 1))
+                        : 0
+                    // The most rows the view has come near to; they stay made.
+                    property int reach: 0
+                    onNearChanged: outlineRows.make()
+                    Component.onCompleted: outlineRows.make()
+                    function make() {
+                        outlineRows.reach = Math.max(outlineRows.reach, outlineRows.near)
+                        madeRows.makeFirst(outlineRows.reach)
+                    }
+                    // Rows inserted among the made ones are made too, so the
+                    // made rows stay the first ones.
+                    // The linter knows Connections only from QtQml's own type
+                    // files, which Debian keeps in a package the program does
+                    // not need.
+                    // qmllint disable
+                    Connections {
+                        target: rail.outline
+                        function onRowsInserted() {
+                            Qt.callLater(outlineRows.make)
+                        }
+                    }
+                    // The same for the delegate model's types (QtQml.Models).
+                    DelegateModel {
+                        id: madeRows
                         model: rail.outline
-                        delegate: Item {
-                            id: slot
-                            required property int index
+                        groups: [
+                            DelegateModelGroup {
+                                name: "made"
+                            }
+                        ]
+                        filterOnGroup: "made"
+                        readonly property int madeCount: madeRows.count
+                        // Makes the first `rows` rows (those that are there).
+                        function makeFirst(rows: int) {
+                            const first = Math.min(rows, madeRows.items.count)
+                            if (first > 0)
+                                madeRows.items.addGroups(0, first, "made")
+                        }
+                        delegate: Rectangle {
+                            id: entry
                             required property string entryId
                             required property string label
                             required property string timecode
                             required property bool isCurrent
-                            readonly property real rowTop: sections.y + outlineHeader.height + 10
-                                                        + slot.index * (rail.outlineRowHeight + outlineRows.spacing)
-                            readonly property bool near: flick.height > 0
-                                                         && slot.rowTop + rail.outlineRowHeight >= flick.contentY - flick.height
-                                                         && slot.rowTop <= flick.contentY + 2 * flick.height
-                            property bool made: false
-                            onNearChanged: if (slot.near) slot.made = true
-                            Component.onCompleted: if (slot.near) slot.made = true
-                            // A made row's own height, once there is one.
-                            property real madeHeight: 0
-                            Layout.fillWidth: true
-                            Layout.leftMargin: -2
-                            implicitHeight: slot.madeHeight > 0 ? slot.madeHeight : rail.outlineRowHeight
-                            // A nested model rather than a Loader: Qt 6.4
-                            // makes this file's bound components only there.
-                            Repeater {
-                                model: slot.made ? 1 : 0
-                                delegate: Rectangle {
-                                    id: entry
-                                    objectName: "outlineRow"
-                                    width: slot.width
-                                    implicitHeight: entryRow.implicitHeight + 12
-                                    height: entry.implicitHeight
-                                    onImplicitHeightChanged: slot.madeHeight = entry.implicitHeight
-                                    Component.onCompleted: slot.madeHeight = entry.implicitHeight
-                                    radius: 6
-                                    color: slot.isCurrent ? StudioPalette.surfaceHi : "transparent"
-                                    Accessible.role: rail.tappableMarkers ? Accessible.Button : Accessible.StaticText
-                                    //% "%1 at %2"
-                                    Accessible.name: qsTrId("transcript.marginalia.outline.a11y.marker.label %@ %@").arg(slot.label).arg(slot.timecode)
-                                    Rectangle {
-                                        width: 2
-                                        height: parent.height
-                                        color: slot.isCurrent ? StudioPalette.accent : "transparent"
-                                    }
-                                    RowLayout {
-                                        id: entryRow
-                                        x: 8
-                                        y: 6
-                                        width: parent.width - 16
-                                        spacing: 8
-                                        StudioSymbol {
-                                            name: "bookmark"
-                                            size: 10
-                                            color: slot.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
-                                        }
-                                        StudioText {
-                                            Layout.fillWidth: true
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
-                                            font: StudioFont.sans(12)
-                                            color: slot.isCurrent ? StudioPalette.text : StudioPalette.textDim
-                                            text: slot.label
-                                        }
-                                        StudioText {
-                                            font: StudioFont.mono(10)
-                                            tracking: 0.4
-                                            color: StudioPalette.textFaint
-                                            text: slot.timecode
-                                        }
-                                    }
-                                    TapHandler {
-                                        enabled: rail.tappableMarkers
-                                        onTapped: rail.markerTapped(slot.entryId)
-                                    }
+                            objectName: "outlineRow"
+                            width: outlineRows.width
+                            implicitHeight: entryRow.implicitHeight + 12
+                            height: entry.implicitHeight
+                            radius: 6
+                            color: entry.isCurrent ? StudioPalette.surfaceHi : "transparent"
+                            Accessible.role: rail.tappableMarkers ? Accessible.Button : Accessible.StaticText
+                            //% "%1 at %2"
+                            Accessible.name: qsTrId("transcript.marginalia.outline.a11y.marker.label %@ %@").arg(entry.label).arg(entry.timecode)
+                            Rectangle {
+                                width: 2
+                                height: parent.height
+                                color: entry.isCurrent ? StudioPalette.accent : "transparent"
+                            }
+                            RowLayout {
+                                id: entryRow
+                                x: 8
+                                y: 6
+                                width: parent.width - 16
+                                spacing: 8
+                                StudioSymbol {
+                                    name: "bookmark"
+                                    size: 10
+                                    color: entry.isCurrent ? StudioPalette.accent : StudioPalette.textFaint
+                                }
+                                StudioText {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font: StudioFont.sans(12)
+                                    color: entry.isCurrent ? StudioPalette.text : StudioPalette.textDim
+                                    text: entry.label
+                                }
+                                StudioText {
+                                    font: StudioFont.mono(10)
+                                    tracking: 0.4
+                                    color: StudioPalette.textFaint
+                                    text: entry.timecode
                                 }
                             }
+                            TapHandler {
+                                enabled: rail.tappableMarkers
+                                onTapped: rail.markerTapped(entry.entryId)
+                            }
+                        }
+                    }
+                    // qmllint enable
+                    Column {
+                        id: madeColumn
+                        width: outlineRows.width
+                        spacing: 1
+                        Repeater {
+                            model: madeRows
                         }
                     }
                 }

@@ -75,16 +75,20 @@ BlockSource readBlockSource(const Transcript &transcript)
     BlockSource source;
     source.startTimestampOffset = transcript.startTimestampOffset();
     QHash<QUuid, int> speakerIndex;
+    // The speakers met so far stay held for the read: a segment's link to a
+    // speaker nobody holds reads that speaker's row again, once per segment.
+    std::vector<std::shared_ptr<Speaker>> heldSpeakers;
     const auto segments = transcript.segments();
     source.segments.reserve(segments.size());
     for (const auto &segment : segments) {
         BlockSegment value{segment->id(),        segment->startSeconds(), segment->endSeconds(), segment->text(),
                            segment->isIgnored(), segment->isFavorite(),   std::nullopt};
-        if (const auto speaker = segment->speaker()) {
+        if (auto speaker = segment->speaker()) {
             auto it = speakerIndex.constFind(speaker->id());
             if (it == speakerIndex.cend()) {
                 it = speakerIndex.insert(speaker->id(), int(source.speakers.size()));
                 source.speakers.push_back({speaker->id(), speaker->name(), speaker->color()});
+                heldSpeakers.push_back(std::move(speaker));
             }
             value.speaker = it.value();
         }

@@ -1,7 +1,6 @@
 #include "Corvane/Screens/Reading/TranscriptBody.h"
 
 #include "Corvane/Screens/Reading/ReadingFormat.h"
-#include "Corvane/Screens/Reading/TranscriptReadingLog.h"
 #include "Platform/Logging/Logger.h"
 #include "Platform/TextFormat.h"
 
@@ -10,6 +9,12 @@
 namespace Corvane {
 
 namespace {
+
+const Logger &log()
+{
+    static const Logger logger = Logger::make(QStringLiteral("TranscriptReading"));
+    return logger;
+}
 
 QString kindOf(const TranscriptBlock &block)
 {
@@ -172,24 +177,47 @@ void TranscriptBody::scrollTo(const QString &id)
     setScrollTarget(id);
 }
 
-void TranscriptBody::showBlocks(std::vector<TranscriptBlock> blocks)
+std::vector<RowListModel::Row> TranscriptBody::blockRows(const std::vector<TranscriptBlock> &blocks)
+{
+    std::vector<RowListModel::Row> rows = transcriptBlockRoles().rows(blocks, [](const TranscriptBlock &) { return QString(); });
+    // The key is the blockId role's value, made once.
+    const int idRole = int(transcriptBlockRoles().names().indexOf("blockId"));
+    for (RowListModel::Row &row : rows)
+        row.key = row.values.at(idRole).toString();
+    return rows;
+}
+
+void TranscriptBody::showBlocks(std::vector<TranscriptBlock> blocks, std::vector<RowListModel::Row> rows)
 {
     m_built = std::move(blocks);
-    publishBlocks();
+    const bool marksMoved = markCurrentParagraphs();
+    if (!marksMoved && rows.size() == m_built.size())
+        m_blocks.setRows(std::move(rows));
+    else
+        m_blocks.setRows(blockRows(m_built));
     Q_EMIT blocksBuilt();
+}
+
+bool TranscriptBody::markCurrentParagraphs()
+{
+    const double playhead = m_hooks.playhead();
+    const double shifted = playhead + source().startTimestampOffset; // the paragraphs' time
+    bool moved = false;
+    for (TranscriptBlock &block : m_built) {
+        if (auto *paragraph = std::get_if<ParagraphData>(&block)) {
+            const bool current = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
+            moved = moved || current != paragraph->isCurrent;
+            paragraph->isCurrent = current;
+        }
+    }
+    m_publishedParagraphs = currentParagraphs(playhead);
+    return moved;
 }
 
 void TranscriptBody::publishBlocks()
 {
-    const double playhead = m_hooks.playhead();
-    const double shifted = playhead + source().startTimestampOffset; // the paragraphs' time
-    for (TranscriptBlock &block : m_built) {
-        if (auto *paragraph = std::get_if<ParagraphData>(&block))
-            paragraph->isCurrent = paragraph->startSeconds <= shifted && shifted < paragraph->endSeconds;
-    }
-    m_publishedParagraphs = currentParagraphs(playhead);
-    m_blocks.setRows(
-        transcriptBlockRoles().rows(m_built, [](const TranscriptBlock &b) { return uuidText(blockId(b)); }));
+    markCurrentParagraphs();
+    m_blocks.setRows(blockRows(m_built));
 }
 
 std::vector<int> TranscriptBody::currentParagraphs(double playhead) const
@@ -223,7 +251,7 @@ void TranscriptBody::notePlayheadSegment(const std::vector<int> &current)
 {
     if (!current.empty() && current.front() != m_currentSegment) {
         m_currentSegment = current.front();
-        transcriptReadingLog().debug(u"Playhead in segment %1", pub(qsizetype(m_currentSegment + 1)));
+        log().debug(u"Playhead in segment %1", pub(qsizetype(m_currentSegment + 1)));
     }
 }
 
@@ -265,8 +293,7 @@ void TranscriptBody::showSegments()
         const bool underVideo = !video.isEmpty() && uuidText(segment.id) == video;
         values.push_back({&segment, speaker, segment.isFavorite, isCurrent || underVideo});
     }
-    m_segments.setRows(
-        transcriptSegmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
+    m_segments.setRows(transcriptSegmentRoles().rows(values, [](const SegmentRowValue &v) { return uuidText(v.segment->id); }));
 }
 
 void TranscriptBody::followPlayhead(double playhead)

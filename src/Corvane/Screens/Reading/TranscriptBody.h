@@ -69,8 +69,13 @@ public:
     // (a mark tapped twice scrolls twice).
     void scrollTo(const QString &id);
 
-    // Publishes newly built blocks, marked under the playhead.
-    void showBlocks(std::vector<TranscriptBlock> blocks);
+    // The list rows of `blocks` as they stand (any thread: a worker that
+    // builds the blocks makes their rows too, off the GUI thread).
+    static std::vector<RowListModel::Row> blockRows(const std::vector<TranscriptBlock> &blocks);
+    // Publishes newly built blocks, marked under the playhead. `rows`, when
+    // given, are blockRows() of `blocks` as built: they are shown as they are
+    // unless the playhead has moved another paragraph under it since.
+    void showBlocks(std::vector<TranscriptBlock> blocks, std::vector<RowListModel::Row> rows = {});
     const std::vector<TranscriptBlock> &builtBlocks() const { return m_built; }
     // Makes the segment rows again from the source, while they are shown.
     void showSegments();
@@ -91,6 +96,8 @@ Q_SIGNALS:
 
 private:
     const BlockSource &source() const;
+    // Marks the paragraphs under the playhead; true when a mark changed.
+    bool markCurrentParagraphs();
     void publishBlocks();
     // The paragraphs and the segments under the playhead (indices).
     std::vector<int> currentParagraphs(double playhead) const;

@@ -190,7 +190,8 @@ void TranscriptReadingViewModel::reload()
                     },
                     [](const BlockSpeaker *speaker) { return speaker ? speaker->name : QString(); }, playhead,
                     &ReadingFormat::time, untitled);
-                LoadedBody body{std::nullopt, std::move(blocks)};
+                std::vector<RowListModel::Row> rows = TranscriptBody::blockRows(blocks);
+                LoadedBody body{std::nullopt, std::move(blocks), std::move(rows)};
                 if (readOnWorker)
                     body.source = std::move(*source);
                 return body;
@@ -226,7 +227,7 @@ void TranscriptReadingViewModel::adoptBody(LoadedBody body, double recordedDurat
     const bool first = !m_loaded || m_missing;
     m_loaded = true;
     m_missing = false;
-    m_body.showBlocks(std::move(body.blocks));
+    m_body.showBlocks(std::move(body.blocks), std::move(body.rows));
     const std::vector<TranscriptBlock> &built = m_body.builtBlocks();
     transcriptReadingLog().debug(u"Built %1 blocks from %2 segments", pub(qsizetype(built.size())),
                                  pub(qsizetype(m_source.segments.size())));

@@ -228,6 +228,8 @@ private:
         // None when it was read on the GUI thread (and is shown already).
         std::optional<BlockSource> source;
         std::vector<TranscriptBlock> blocks;
+        // The blocks' list rows, made beside them on the worker.
+        std::vector<RowListModel::Row> rows;
     };
     // What the worker reads from: a read context, or the values read already.
     struct ReadBody

@@ -56,7 +56,7 @@ Item {
             const made = rows()
             for (let i = 0; i < made.length; ++i) {
                 const row = made[i]
-                if (row.parent.entryId === entryId)
+                if (row.entryId === entryId)
                     return row
             }
             return null
@@ -95,6 +95,20 @@ Item {
             const firstY = first.mapToItem(view.contentItem, 0, 0).y
             fuzzyCompare(lastY - firstY, 199 * step, 1)
             verify(rowOf("m0") !== null, "a made row is kept")
+        }
+
+        function test_aRowInsertedAmongTheMadeOnesIsMadeInItsPlace() {
+            flick().contentY = 0
+            waitForRendering(rail)
+            const first = rowOf("m0")
+            const step = rowOf("m1").mapToItem(rail, 0, 0).y - first.mapToItem(rail, 0, 0).y
+            markers.insert(1, { entryId: "inserted", label: "Inserted", timecode: "0:30", isCurrent: false })
+            tryVerify(() => rowOf("inserted") !== null, 1000, "the inserted row is made")
+            waitForRendering(rail)
+            fuzzyCompare(rowOf("inserted").mapToItem(rail, 0, 0).y - first.mapToItem(rail, 0, 0).y, step, 1)
+            fuzzyCompare(rowOf("m1").mapToItem(rail, 0, 0).y - first.mapToItem(rail, 0, 0).y, 2 * step, 1)
+            markers.remove(1)
+            tryVerify(() => rowOf("inserted") === null, 1000, "the removed row goes")
         }
 
         function test_madeRowFollowsItsEntryAndTaps() {
