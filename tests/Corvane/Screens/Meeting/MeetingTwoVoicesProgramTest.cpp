@@ -185,6 +185,10 @@ void meetTwoVoices(bool dark)
                 qPrintable(WordErrorRate::alignment(microphoneSaid, liveWords)));
     EXPECT_LE(live.rate(), liveErrorLimit(batch.voices[kMicrophoneVoice]))
         << WordErrorRate::alignment(microphoneSaid, liveWords).toStdString();
+    // Live recognition listens to the microphone alone: the client's side
+    // first appears in the stored transcript.
+    std::printf("meeting live tab (%s) beside the whole conversation: %s\n", qPrintable(scheme),
+                qPrintable(WordErrorRate::of(speech.text(), liveWords).summary()));
     program.screenshot(QStringLiteral("meeting-two-voices-program-live-") + scheme);
 
     stopMeeting(program);
