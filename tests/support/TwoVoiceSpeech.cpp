@@ -101,7 +101,7 @@ TwoVoiceSpeech speakTwoVoiceTurns(const QString &folder, const TwoVoiceLayout &l
     if (speech.file.isEmpty())
         return speech;
     for (std::size_t turn = 0; turn < speech.turns.size(); ++turn) {
-        TwoVoiceTurn &said = speech.turns[turn];
+        const TwoVoiceTurn &said = speech.turns[turn];
         QList<HeldOutUtterance> utterances;
         for (const QString &sentence : said.sentences)
             utterances.append({sentence, speech.voices[std::size_t(said.voice)]});
@@ -111,7 +111,7 @@ TwoVoiceSpeech speakTwoVoiceTurns(const QString &folder, const TwoVoiceLayout &l
             speech.file.clear();
             return speech;
         }
-        said.file = path;
+        speech.turnFiles << path;
     }
     return speech;
 }

@@ -31,9 +31,6 @@ struct TwoVoiceTurn
     QStringList sentences;
     double startSeconds = 0; // where its first sentence starts in the file
     double endSeconds = 0;   // where its last sentence ends
-    // The turn alone in a file of its own (speakTwoVoiceTurns), for playing
-    // each voice somewhere else; empty otherwise.
-    QString file;
 };
 
 struct TwoVoiceSpeech
@@ -41,6 +38,9 @@ struct TwoVoiceSpeech
     QString file; // empty (with a test failure) when speaking failed
     std::array<SpokenVoice, 2> voices;
     std::vector<TwoVoiceTurn> turns;
+    // Each turn alone in a file of its own, in turn order, for playing each
+    // voice somewhere else (speakTwoVoiceTurns); empty otherwise.
+    QStringList turnFiles;
 
     // Everything said, in order.
     QString text() const;

@@ -80,13 +80,15 @@ BatchFigures batchFigures(const TwoVoiceSpeech &speech)
 // meeting client's playback on the default output.
 void playTheTurns(const PulseFixture &pulse, const PulseFixture::Microphone &microphone, const TwoVoiceSpeech &speech)
 {
-    for (const TwoVoiceTurn &turn : speech.turns) {
-        const auto player = turn.voice == kMicrophoneVoice
-            ? pulse.play(turn.file, microphone.feedSinkName)
-            : pulse.play(turn.file, PulseFixture::defaultSink(), QStringLiteral("zoom"));
+    ASSERT_EQ(speech.turnFiles.size(), qsizetype(speech.turns.size()));
+    for (std::size_t turn = 0; turn < speech.turns.size(); ++turn) {
+        const QString &file = speech.turnFiles[qsizetype(turn)];
+        const auto player = speech.turns[turn].voice == kMicrophoneVoice
+            ? pulse.play(file, microphone.feedSinkName)
+            : pulse.play(file, PulseFixture::defaultSink(), QStringLiteral("zoom"));
         ASSERT_TRUE(player->waitForFinished(60000) && player->exitStatus() == QProcess::NormalExit
                     && player->exitCode() == 0)
-            << "playing " << turn.file.toStdString() << " failed: " << player->readAllStandardError().toStdString();
+            << "playing " << file.toStdString() << " failed: " << player->readAllStandardError().toStdString();
     }
 }
 
