@@ -2,7 +2,12 @@
 
 #include "support/WordErrorRate.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace Corvane::Testing {
 
@@ -42,6 +47,20 @@ std::vector<int> TwoVoiceSpeech::voiceOfWords() const
     return voices;
 }
 
+int TwoVoiceSpeech::voiceAt(double seconds) const
+{
+    int voice = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const TwoVoiceTurn &turn : turns) {
+        const double distance = std::max({0.0, turn.startSeconds - seconds, seconds - turn.endSeconds});
+        if (distance < nearest) {
+            nearest = distance;
+            voice = turn.voice;
+        }
+    }
+    return voice;
+}
+
 TwoVoiceSpeech speakTwoVoices(const QString &wavPath, const TwoVoiceLayout &layout)
 {
     TwoVoiceSpeech speech;
@@ -73,6 +92,27 @@ TwoVoiceSpeech speakTwoVoices(const QString &wavPath, const TwoVoiceLayout &layo
         speech.turns[turn].endSeconds = (*spans)[first + std::size_t(layout.sentencesPerTurn) - 1].endSeconds;
     }
     speech.file = wavPath;
+    return speech;
+}
+
+TwoVoiceSpeech speakTwoVoiceTurns(const QString &folder, const TwoVoiceLayout &layout)
+{
+    TwoVoiceSpeech speech = speakTwoVoices(QDir(folder).filePath(QStringLiteral("conversation.wav")), layout);
+    if (speech.file.isEmpty())
+        return speech;
+    for (std::size_t turn = 0; turn < speech.turns.size(); ++turn) {
+        const TwoVoiceTurn &said = speech.turns[turn];
+        QList<HeldOutUtterance> utterances;
+        for (const QString &sentence : said.sentences)
+            utterances.append({sentence, speech.voices[std::size_t(said.voice)]});
+        const QString path = QDir(folder).filePath(QStringLiteral("turn-%1.wav").arg(turn));
+        if (!speakUtterancesToWav(utterances, path, 0.5,
+                                  std::vector<double>(std::size_t(utterances.size()), layout.pauseSeconds))) {
+            speech.file.clear();
+            return speech;
+        }
+        speech.turnFiles << path;
+    }
     return speech;
 }
 

@@ -38,6 +38,9 @@ struct TwoVoiceSpeech
     QString file; // empty (with a test failure) when speaking failed
     std::array<SpokenVoice, 2> voices;
     std::vector<TwoVoiceTurn> turns;
+    // Each turn alone in a file of its own, in turn order, for playing each
+    // voice somewhere else (speakTwoVoiceTurns); empty otherwise.
+    QStringList turnFiles;
 
     // Everything said, in order.
     QString text() const;
@@ -45,6 +48,9 @@ struct TwoVoiceSpeech
     QString textOf(int voice) const;
     // The voice of each normalised word of text() (WordErrorRate::normalisedWords).
     std::vector<int> voiceOfWords() const;
+    // The voice of the turn nearest to a moment of the file: a recognised
+    // segment of the file belongs to the voice of the turn its middle is in.
+    int voiceAt(double seconds) const;
 };
 
 // How far the words recognised in a TwoVoiceSpeech file may be from what
@@ -64,6 +70,14 @@ struct TwoVoiceLayout
 
 // The voices speak the held-out sentences in turn, the first voice first.
 TwoVoiceSpeech speakTwoVoices(const QString &wavPath, const TwoVoiceLayout &layout = {});
+
+// The same conversation, with each turn also spoken into a file of its own
+// ("turn-<n>.wav" under `folder`, with the layout's pause after each
+// sentence and half a second before the first), for a test that plays one
+// voice into a microphone and the other as another application, turn after
+// turn. `file` is the whole conversation ("conversation.wav"), the audio
+// the batch engine's figure is measured on.
+TwoVoiceSpeech speakTwoVoiceTurns(const QString &folder, const TwoVoiceLayout &layout = {});
 
 // How the recognised words of a transcript split over its speakers compares
 // with who said them. Each recognised word that matches a said word (on the

@@ -51,3 +51,23 @@ TEST(VoiceAttribution, CountsTheMatchedWordsUnderTheSpeakerOfTheirVoice)
         EXPECT_EQ(credited.separatesTheVoices(), c.separates) << credited.summary().toStdString();
     }
 }
+
+// Which voice a recognised segment of the file is credited to, by where its
+// middle lies: in a turn, or in the pause nearer to one.
+TEST(VoiceAttribution, AMomentBelongsToTheVoiceOfTheNearestTurn)
+{
+    TwoVoiceSpeech said;
+    said.turns = {{0, {QStringLiteral("the budget is late")}, 1, 5},
+                  {1, {QStringLiteral("paul presents today")}, 7, 11},
+                  {0, {QStringLiteral("notes are open")}, 13, 17}};
+    const std::pair<double, int> cases[] = {
+        {0.0, 0},  // before the first turn
+        {3.0, 0},  // inside it
+        {5.5, 0},  // in the pause, nearer the turn before
+        {6.8, 1},  // in the pause, nearer the turn after
+        {11.0, 1}, // the end of a turn
+        {40.0, 0}, // after the last
+    };
+    for (const auto &[seconds, voice] : cases)
+        EXPECT_EQ(said.voiceAt(seconds), voice) << seconds << " s";
+}

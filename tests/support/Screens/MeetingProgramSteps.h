@@ -90,6 +90,15 @@ inline std::optional<QString> storedNotes(const ScreenProgram &program)
     return meetings.front()->userNotes();
 }
 
+// Whether the library's one recording has its transcript stored, read
+// while the program runs.
+inline bool meetingTranscribed(const ScreenProgram &program)
+{
+    const auto library = RecordingProgramSteps::openLibrary(program);
+    const auto recordings = library->mainContext().fetch<Recording>();
+    return recordings.size() == 1 && !recordings.front()->transcriptionPending();
+}
+
 // Home's Zoom tile (with a StandInZoom running) starts the capture.
 inline void startMeeting(ScreenProgram &program, QPoint zoomTile = homeZoomTile)
 {

@@ -75,19 +75,28 @@ inline SpokenSentences speakHeldOutSentences(const TempDir &dir, const QString &
 }
 
 // What the batch engine writes for `file` with the test model, decoded as
-// an imported recording is (cut at pauses, the batch decoding options):
-// the figure a path that shows words is set beside. Empty (with a test
-// failure) when the model is missing.
-inline QString batchWords(const QString &file, SpeechModelLanguages languages = SpeechModelLanguages::English,
-                          const std::optional<QString> &language = QStringLiteral("en"))
+// an imported recording is (cut at pauses, the batch decoding options),
+// with the times of its segments. None (with a test failure) when the model
+// is missing.
+inline QList<SpeechResult> batchResults(const QString &file,
+                                        SpeechModelLanguages languages = SpeechModelLanguages::English,
+                                        const std::optional<QString> &language = QStringLiteral("en"))
 {
     SpeechPipelineConfig config;
     config.modelFile = speechTestModelFile(languages);
     if (config.modelFile.isEmpty())
         return {};
     const auto pipeline = SpeechPipeline::loadBlocking(config);
-    return speechResultText(SpeechFileTranscriber::transcribe(
-        *pipeline, file, LocalWhisperTranscriptionEngine::decodingOptions(language, {})));
+    return SpeechFileTranscriber::transcribe(*pipeline, file,
+                                             LocalWhisperTranscriptionEngine::decodingOptions(language, {}));
+}
+
+// The words of batchResults(): the figure a path that shows words is set
+// beside. Empty (with a test failure) when the model is missing.
+inline QString batchWords(const QString &file, SpeechModelLanguages languages = SpeechModelLanguages::English,
+                          const std::optional<QString> &language = QStringLiteral("en"))
+{
+    return speechResultText(batchResults(file, languages, language));
 }
 
 // The batch figure on `speech`, printed for the closing note.

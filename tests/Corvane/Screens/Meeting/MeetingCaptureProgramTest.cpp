@@ -98,14 +98,6 @@ TEST(MeetingCaptureProgram, TheRecordingMeetingsPageIsOneClickAwayAndKeepsItsNot
 
 namespace {
 
-// Whether the library's one recording has its transcript stored.
-bool meetingTranscribed(const ScreenProgram &program)
-{
-    const auto library = RecordingProgramSteps::openLibrary(program);
-    const auto recordings = library->mainContext().fetch<Recording>();
-    return recordings.size() == 1 && !recordings.front()->transcriptionPending();
-}
-
 void speakDuringAMeeting(bool dark)
 {
     const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -5,13 +5,12 @@
 // speakers and words revealed) and checked against who said what.
 #include "support/RunTask.h"
 #include "support/Screens/ScreenProgram.h"
+#include "support/Screens/ShownParagraphs.h"
 #include "support/Screens/StoredWords.h"
 #include "support/TempDir.h"
 #include "support/SpeechTestModel.h"
 #include "support/TwoVoiceSpeech.h"
 #include "support/WordErrorRate.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -19,28 +18,6 @@ using namespace Corvane;
 using namespace Corvane::Testing;
 
 namespace {
-
-struct ShownParagraph
-{
-    QString speaker;
-    QString text;
-};
-
-// The paragraphs the page built last, as its log line for each says them.
-std::vector<ShownParagraph> shownParagraphs(const QString &log)
-{
-    static const QRegularExpression built(QStringLiteral("Built \\d+ blocks from \\d+ segments"));
-    static const QRegularExpression paragraph(QStringLiteral("Paragraph at [^ ]+ by (.*?): ([^\\n]*)"));
-    const qsizetype last = log.lastIndexOf(built);
-    std::vector<ShownParagraph> shown;
-    if (last < 0)
-        return shown;
-    for (auto it = paragraph.globalMatch(log, last); it.hasNext();) {
-        const auto match = it.next();
-        shown.push_back({match.captured(1), match.captured(2)});
-    }
-    return shown;
-}
 
 // The longest word the library holds, for finding the transcript by search.
 QString aStoredWord(const QString &dataFolder)
