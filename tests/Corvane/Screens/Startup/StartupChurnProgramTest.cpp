@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Corvane;
@@ -71,6 +72,7 @@ TEST(StartupProgram, WindowManagersComingAndGoingWhileItStartsLeaveItUpEveryTime
         // sanitized build to report on the way up or down.
         ASSERT_TRUE(program.terminate(60s)) << program.log().right(4000).toStdString();
         const QString log = program.log();
-        EXPECT_FALSE(log.contains(kSanitizerReport)) << log.right(8000).toStdString();
+        const qsizetype report = log.indexOf(kSanitizerReport);
+        EXPECT_EQ(report, -1) << log.mid(std::max<qsizetype>(report - 2000, 0), 12000).toStdString();
     }
 }
