@@ -18,6 +18,10 @@ BUILD_DIR="${CORVANE_BUILD_DIR:-$CORVANE_ROOT/build}"
 source "$CORVANE_ROOT/scripts/test-models.sh"
 fetch_test_models || true
 
+# A checking build's tests run with the sanitizers' options.
+source "$CORVANE_ROOT/scripts/sanitizers.sh"
+use_sanitizer_options "$BUILD_DIR"
+
 source "$CORVANE_ROOT/scripts/test-services.sh"
 # Every process the run starts inherits this mark, so that what it left
 # behind can be found once it is over.

@@ -83,8 +83,9 @@ std::optional<X11Display::Property> X11Display::property(uint32_t window, uint32
     Property result;
     result.type = reply->type;
     result.format = reply->format;
+    // The value's length in bytes (xcb counts the items' size in already).
     result.data = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                             xcb_get_property_value_length(reply.get()) * (reply->format / 8));
+                             xcb_get_property_value_length(reply.get()));
     return result;
 }
 

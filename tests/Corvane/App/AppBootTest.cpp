@@ -187,6 +187,11 @@ TEST(AppBoot, StartupAppliesTheWatchedFolderSwitch)
         EXPECT_FALSE(defaults->value(LocalAICommandsSettings::helperBannerDismissedThisLaunch));
         EXPECT_TRUE(defaults->value(RecordingSettings::bookmarkBackfillCompleted));
         EXPECT_TRUE(defaults->value(RecordingSettings::mixedBackfillCompleted));
+        // The launch prewarm runs on after the start-up work and still reads
+        // these settings: it ends before they go.
+        EXPECT_TRUE(waitUntil(
+            [&] { return log.contains(QStringLiteral("prewarm outcome")) || log.contains(QStringLiteral("prewarm failed")); },
+            30s));
     }
 }
 

@@ -160,7 +160,8 @@ TEST(CredentialTransport, AllowedRequestsReachALoopbackServerWithTheirKey)
             EXPECT_EQ(response.status, 200) << host.toStdString();
             ++expected;
             ASSERT_EQ(server.requestCount(), expected) << host.toStdString();
-            const RecordedRequest &arrived = server.requests().last();
+            // A copy: requests() hands out a list of its own, gone after this line.
+            const RecordedRequest arrived = server.requests().last();
             switch (credential) {
             case Credential::bearerHeader:
                 EXPECT_EQ(arrived.header("authorization"), "Bearer sk-SECRET");

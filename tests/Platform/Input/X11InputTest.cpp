@@ -17,6 +17,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 using namespace Corvane;
@@ -193,4 +195,40 @@ TEST(X11Clipboard, OffersWhatItWasGivenAndSnapshotsItBack)
     }
     // Given up by its last owner, the clipboard is empty.
     EXPECT_TRUE(X11Clipboard::snapshot(2s).isEmpty());
+}
+
+// A property reads back as the bytes that were stored, whatever its item
+// size: nothing of the reply's memory past its value (which a clipboard
+// target list of 32-bit atoms or a window number would otherwise pick up).
+TEST(X11Display, AWindowPropertyReadsBackAsExactlyItsBytes)
+{
+    if (!X11Display::isDisplayAvailable())
+        GTEST_SKIP() << "no X11 display";
+    X11Display display;
+    const uint32_t window = display.createHelperWindow(0);
+    const uint32_t property = display.atom("CORVANE_TEST_PROPERTY");
+    const uint32_t numbers[] = {0x11223344u, 7u, 0xfffffffeu};
+    const uint16_t halves[] = {1, 0xabcd, 3, 4};
+    struct Case
+    {
+        uint8_t format;
+        QByteArray bytes;
+    };
+    for (const Case &c : {Case{8, QByteArray("some text")},
+                          Case{16, QByteArray(reinterpret_cast<const char *>(halves), sizeof halves)},
+                          Case{32, QByteArray(reinterpret_cast<const char *>(numbers), sizeof numbers)}}) {
+        SCOPED_TRACE(int(c.format));
+        xcb_change_property(display.raw(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, c.format,
+                            uint32_t(c.bytes.size()) / (c.format / 8), c.bytes.constData());
+        display.sync();
+        const auto read = display.property(window, property);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->type, uint32_t(XCB_ATOM_CARDINAL));
+        EXPECT_EQ(read->format, c.format);
+        EXPECT_EQ(read->data.toHex().toStdString(), c.bytes.toHex().toStdString());
+    }
+    // A single number is the first of the list.
+    EXPECT_EQ(display.cardinalProperty(window, "CORVANE_TEST_PROPERTY", XCB_ATOM_CARDINAL), numbers[0]);
+    xcb_destroy_window(display.raw(), window);
+    display.flush();
 }

@@ -86,8 +86,14 @@ private:
     bool m_registered = false;
 };
 
+QString ScreenProgram::program()
+{
+    return qEnvironmentVariableIsEmpty("CORVANE_TEST_PROGRAM") ? QStringLiteral(CORVANE_PROGRAM)
+                                                               : qEnvironmentVariable("CORVANE_TEST_PROGRAM");
+}
+
 ScreenProgram::ScreenProgram(QStringList debugCategories)
-    : m_program(std::make_unique<CorvaneProcess>(QStringLiteral(CORVANE_PROGRAM), m_home))
+    : m_program(std::make_unique<CorvaneProcess>(ScreenProgram::program(), m_home))
 {
     // The live engine's passes too: a test waits on them rather than the
     // clock for words to be heard (support/Screens/SpokenSentences.h); and
@@ -144,14 +150,14 @@ ScreenProgram::~ScreenProgram()
 
 QStringList ScreenProgram::stalls()
 {
-    m_stalls += GuiStallRecords::read(log().mid(m_stallsFrom), QStringLiteral(CORVANE_PROGRAM));
+    m_stalls += GuiStallRecords::read(log().mid(m_stallsFrom), ScreenProgram::program());
     m_stallsFrom = m_stderr.size();
     return m_stalls;
 }
 
 QStringList ScreenProgram::blocks()
 {
-    return GuiStallRecords::readBlocked(log(), QStringLiteral(CORVANE_PROGRAM));
+    return GuiStallRecords::readBlocked(log(), ScreenProgram::program());
 }
 
 void ScreenProgram::withoutStallWatchdog()

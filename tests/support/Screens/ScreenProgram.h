@@ -52,6 +52,11 @@ public:
     explicit ScreenProgram(QStringList debugCategories = {});
     ~ScreenProgram();
 
+    // The program it starts: this build's `corvane`, or the one
+    // CORVANE_TEST_PROGRAM names (another build of it, such as a sanitized
+    // one, driven by this build's tests).
+    static QString program();
+
     // Writes records into the program's library before it starts.
     void seed(const std::function<void(ModelContext &)> &write);
     // The whisper test model on disk and in the library as the installed

@@ -1,15 +1,17 @@
 // The real `corvane` started while window managers start and stop: each
 // one exposes and re-synchronises the window, drawing frame after frame
 // while start-up waits for the main interface's first one. The program comes
-// up and stays up, every time.
+// up and stays up, every time, and quits when asked.
 // CORVANE_TEST_START_ROUNDS sets how many starts in a row (a few by default).
 #include "support/Screens/ScreenProgram.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Corvane;
@@ -38,6 +40,10 @@ done
 [ $seen -eq 1 ]
 )sh";
 
+// What the compiler's sanitizers print when a checking build of the program
+// finds a fault (CORVANE_SANITIZERS).
+const QRegularExpression kSanitizerReport(QStringLiteral("(Address|Leak|UndefinedBehavior)Sanitizer|runtime error: "));
+
 } // namespace
 
 TEST(StartupProgram, WindowManagersComingAndGoingWhileItStartsLeaveItUpEveryTime)
@@ -60,9 +66,13 @@ TEST(StartupProgram, WindowManagersComingAndGoingWhileItStartsLeaveItUpEveryTime
         // Up and answering a moment after the churn.
         QThread::msleep(300);
         ASSERT_NE(program.processId(), 0) << "the program ended\n" << program.log().right(4000).toStdString();
-        EXPECT_FALSE(program.log().contains(QLatin1String("AddressSanitizer")));
         if (round == 1)
             program.screenshot(QStringLiteral("startup-churn-program"));
-        program.kill();
+        // And it quits as a session's end asks it to, with nothing for a
+        // sanitized build to report on the way up or down.
+        ASSERT_TRUE(program.terminate(60s)) << program.log().right(4000).toStdString();
+        const QString log = program.log();
+        const qsizetype report = log.indexOf(kSanitizerReport);
+        EXPECT_EQ(report, -1) << log.mid(std::max<qsizetype>(report - 2000, 0), 12000).toStdString();
     }
 }
