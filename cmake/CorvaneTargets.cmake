@@ -415,6 +415,16 @@ endfunction()
 
 set(CORVANE_QML_DIR "${CMAKE_BINARY_DIR}/qml")
 
+# QML files are compiled ahead of time to byte code only by default. Their
+# C++ form (qmlcachegen's native code for typed bindings and functions) was
+# a sixth of a clean build's processor time, about 4 s a file at -O2 against
+# 2 s for the byte code alone, and the program ran no faster for it: launched
+# over 10 000 transcripts, Home's rows came after 543 ms with byte code and
+# 551 ms with native code (medians of 7 pairs); the densest transcript
+# opened within the pairs' spread (448 against 430 ms, 0.87-1.06). Without
+# it the bindings run in the engine's interpreter and its JIT.
+option(CORVANE_QML_NATIVE_CODE "Compile QML bindings and functions to C++ as well as to byte code" OFF)
+
 function(corvane_add_qml_module name)
   cmake_parse_arguments(ARG "RECURSE" "URI" "LIBS;DEPENDENCIES;IMPORTS;SINGLETONS" ${ARGN})
   string(TOLOWER "${name}" lower)
@@ -459,6 +469,9 @@ function(corvane_add_qml_module name)
   target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   _corvane_use_unity_build(${target})
+  if(NOT CORVANE_QML_NATIVE_CODE)
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
 
   if(CORVANE_BUILD_TESTS AND qml_files)
     add_test(NAME qmllint_${lower}
