@@ -43,9 +43,13 @@ TEST(SymbolTableTest, EverySymbolTheViewsNameIsInTheTable)
         const QString text = QString::fromUtf8(file.readAll());
         for (auto match = literal.globalMatch(text); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
-            // A state's name, just inside its `State {`, is no symbol.
-            const qsizetype state = text.lastIndexOf(QStringLiteral("State {"), found.capturedStart());
-            if (state >= 0 && found.capturedStart() - state < 40)
+            // A state's or a delegate group's name, just inside its
+            // `State {` or `DelegateModelGroup {`, is no symbol.
+            const auto justInside = [&](const QString &opening) {
+                const qsizetype at = text.lastIndexOf(opening, found.capturedStart());
+                return at >= 0 && found.capturedStart() - (at + opening.size()) < 40;
+            };
+            if (justInside(QStringLiteral("State {")) || justInside(QStringLiteral("DelegateModelGroup {")))
                 continue;
             const QString name = found.captured(1);
             ++seen;

@@ -11,13 +11,13 @@ import Corvane.Screens
 // with the page's search text highlighted; then the count of segments left
 // out for having no speaker, and the footer of further recordings.
 ListView {
-    id: body
+    id: meetingBody
 
     required property MeetingDetailViewModel viewModel
 
-    readonly property real fontSize: body.viewModel.fontSize
-    readonly property bool compact: body.viewModel.compactMode
-    readonly property real captionSize: Math.max(body.fontSize - 4, 11)
+    readonly property real fontSize: meetingBody.viewModel.fontSize
+    readonly property bool compact: meetingBody.viewModel.compactMode
+    readonly property real captionSize: Math.max(meetingBody.fontSize - 4, 11)
 
     objectName: "meetingTranscriptBody"
     clip: true
@@ -26,8 +26,8 @@ ListView {
     bottomMargin: 20 + bodyFooter.height
     leftMargin: 20
     rightMargin: 20
-    spacing: body.compact ? 12 : 20
-    model: body.viewModel.blocks
+    spacing: meetingBody.compact ? 12 : 20
+    model: meetingBody.viewModel.blocks
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
     }
@@ -43,8 +43,8 @@ ListView {
         required property string body
 
         objectName: "meetingBlock"
-        width: body.width - body.leftMargin - body.rightMargin
-        spacing: body.compact ? 4 : 6
+        width: meetingBody.width - meetingBody.leftMargin - meetingBody.rightMargin
+        spacing: meetingBody.compact ? 4 : 6
 
         RowLayout {
             Layout.topMargin: 4
@@ -72,7 +72,7 @@ ListView {
                 }
             }
             StudioText {
-                visible: !body.compact
+                visible: !meetingBody.compact
                 font: StudioFont.sans(12)
                 color: StudioPalette.textDim
                 //% "·"
@@ -80,8 +80,8 @@ ListView {
             }
             StudioText {
                 objectName: "blockTime"
-                visible: !body.compact
-                font: StudioFont.mono(body.captionSize)
+                visible: !meetingBody.compact
+                font: StudioFont.mono(meetingBody.captionSize)
                 color: StudioPalette.textDim
                 text: block.timeText
                 //% "Start time"
@@ -96,10 +96,10 @@ ListView {
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.RichText
-            font: StudioFont.sans(body.fontSize)
+            font: StudioFont.sans(meetingBody.fontSize)
             color: StudioPalette.text
             selectionColor: StudioPalette.accentDim
-            text: ReadingFormat.highlightedBody(block.body, body.viewModel.searchText)
+            text: ReadingFormat.highlightedBody(block.body, meetingBody.viewModel.searchText)
         }
     }
 
@@ -108,23 +108,23 @@ ListView {
     // component from such a document.
     ColumnLayout {
         id: bodyFooter
-        x: body.leftMargin
-        y: body.originY + body.contentHeight + body.spacing
-        width: body.width - body.leftMargin - body.rightMargin
+        x: meetingBody.leftMargin
+        y: meetingBody.originY + meetingBody.contentHeight + meetingBody.spacing
+        width: meetingBody.width - meetingBody.leftMargin - meetingBody.rightMargin
         spacing: 0
         StudioText {
             objectName: "unspokenFooter"
             Layout.topMargin: 8
-            visible: body.viewModel.unspokenCount > 0
-            font: StudioFont.sans(body.captionSize)
+            visible: meetingBody.viewModel.unspokenCount > 0
+            font: StudioFont.sans(meetingBody.captionSize)
             color: StudioPalette.textDim
             //% "%n segment(s) without a speaker hidden"
-            text: qsTrId("meeting.body.unspokenSegments.footer", body.viewModel.unspokenCount)
+            text: qsTrId("meeting.body.unspokenSegments.footer", meetingBody.viewModel.unspokenCount)
         }
         MoreRecordingsFooter {
             Layout.fillWidth: true
-            viewModel: body.viewModel
-            fontSize: body.fontSize
+            viewModel: meetingBody.viewModel
+            fontSize: meetingBody.fontSize
         }
     }
 }
