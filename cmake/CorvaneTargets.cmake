@@ -176,6 +176,11 @@ endfunction()
 # its roles table, its helpers after what they are, not log(), roles(),
 # check()). -DCORVANE_UNITY_BUILD=OFF compiles them file by file.
 option(CORVANE_UNITY_BUILD "Compile the app's libraries in batches (unity build)" ON)
+# Sixteen files a batch: measured from no cache at -j4, the program and the
+# libraries under it took 5 497 processor-seconds file by file and 2 334 in
+# batches of sixteen; the libraries' batches alone 1 859 s in batches of
+# eight and 1 453 s in batches of sixteen (the largest batch, the screens'
+# first with their type registration, peaks at 1.5 GB, 1.2 GB in eights).
 set(CORVANE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Library source files per batch of a unity build")
 
 #   _corvane_use_unity_build(<target>)
