@@ -11,6 +11,7 @@
 //   ASSERT_TRUE(program.start());
 //   MeetingProgramSteps::startMeeting(program);
 
+#include "support/PulseFixture.h"
 #include "support/RunTask.h"
 #include "support/TempDir.h"
 #include "support/Screens/RecordingProgramSteps.h"
@@ -151,6 +152,25 @@ inline void stopMeeting(ScreenProgram &program)
 {
     program.click(sidebarStop);
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Stopped meeting capture trigger="))) << program.log().toStdString();
+}
+
+// With the program started and the stand-in client running: the capture
+// started from Home's Zoom tile (a model installed) and the meeting's page
+// opened on its live tab once live recognition runs, hearing the microphone
+// through a stream of its own beside the capture's.
+inline void startMeetingOnItsLiveTab(ScreenProgram &program, const PulseFixture &pulse, const QString &microphoneSource)
+{
+    startMeeting(program, homeZoomTileWithAModel);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Live run started"), 60s)) << program.log().toStdString();
+    openMeetingWhileRecording(program);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(
+        waitUntil([&] { return pulse.recordingStreams(microphoneSource, QStringLiteral("Corvane")) >= 2; }, 60s))
+        << "live recognition never opened the microphone: "
+        << pulse.recordingStreams(microphoneSource, QStringLiteral("Corvane")) << " streams";
 }
 
 } // namespace Corvane::Testing::MeetingProgramSteps

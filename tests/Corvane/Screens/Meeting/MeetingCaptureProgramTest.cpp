@@ -119,19 +119,9 @@ void speakDuringAMeeting(bool dark)
     program.revealPrivateLog();
     markSidebarRows(program);
     ASSERT_TRUE(program.start());
-    startMeeting(program, homeZoomTileWithAModel);
+    startMeetingOnItsLiveTab(program, *pulse, microphone->sourceName);
     if (::testing::Test::HasFatalFailure())
         return;
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Live run started"), 60s)) << program.log().toStdString();
-    openMeetingWhileRecording(program);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    // The capture records the microphone, and live recognition hears it
-    // through a stream of its own.
-    ASSERT_TRUE(waitUntil(
-        [&] { return pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) >= 2; }, 60s))
-        << "live recognition never opened the microphone: "
-        << pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) << " streams";
 
     ASSERT_TRUE(pulse->playAndWait(speech.file, microphone->feedSinkName));
     // The tab keeps confirming for a moment after the speech ends.

@@ -163,17 +163,9 @@ void meetTwoVoices(bool dark)
     program.revealPrivateLog();
     markSidebarRows(program);
     ASSERT_TRUE(program.start());
-    startMeeting(program, homeZoomTileWithAModel);
+    startMeetingOnItsLiveTab(program, *pulse, microphone->sourceName);
     if (::testing::Test::HasFatalFailure())
         return;
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Live run started"), 60s)) << program.log().toStdString();
-    openMeetingWhileRecording(program);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    // The capture and live recognition both listen to the microphone.
-    ASSERT_TRUE(waitUntil(
-        [&] { return pulse->recordingStreams(microphone->sourceName, QStringLiteral("Corvane")) >= 2; }, 60s))
-        << "live recognition never opened the microphone";
 
     playTheTurns(*pulse, *microphone, speech);
     if (::testing::Test::HasFatalFailure())
