@@ -72,7 +72,9 @@ bool resample(const QString &from, const QString &to, int sampleRate, QString *f
     }
     const QString rate = QString::number(sampleRate);
     const QStringList arguments = QFileInfo(tool).fileName() == QLatin1String("sox")
-        ? QStringList{from, QStringLiteral("-r"), rate, to}
+        // -R: sox dithers with fresh random noise each run unless told to
+        // repeat itself, so the same speech would differ from run to run.
+        ? QStringList{QStringLiteral("-R"), from, QStringLiteral("-r"), rate, to}
         : QStringList{QStringLiteral("-y"),
                       QStringLiteral("-loglevel"),
                       QStringLiteral("error"),
