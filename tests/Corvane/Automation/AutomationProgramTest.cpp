@@ -20,6 +20,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/CorvaneProcess.h"
+#include "support/Screens/LibrarySeed.h"
 #include "support/RunTask.h"
 #include "support/SpeechFixture.h"
 #include "support/WhisperTestModel.h"
@@ -60,18 +61,10 @@ Seeded seedLibrary(const CorvaneProcess &program, const TempDir &home)
     auto container = ModelContainerFactory::makePersistentContainer();
     ModelContext &context = container->mainContext();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const auto add = [&](const QString &title, const QString &text, QDateTime created, bool inTrash) {
-        auto recording = Recording::make(QUuid::createUuid(), created, 30.0);
-        recording->setTitle(title);
+    const auto add = [&](const QString &title, const QString &text, const QDateTime &created, bool inTrash) {
+        const auto transcript = addDatedTranscript(context, title, text, created);
         if (inTrash)
-            recording->setDeletedAt(now);
-        auto transcript = Transcript::make(QUuid::createUuid(), created, QStringLiteral("en"));
-        auto segment = Segment::make(QUuid::createUuid(), 0.0, 5.0, text);
-        context.insert(recording);
-        context.insert(transcript);
-        context.insert(segment);
-        transcript->setSegments({segment});
-        transcript->setRecording(recording);
+            transcript->recording()->setDeletedAt(now);
         return transcript->id();
     };
     seeded.budget = add(QStringLiteral("Budget review"), QStringLiteral("We went through the budget line by line."),

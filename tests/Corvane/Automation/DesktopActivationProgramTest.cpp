@@ -15,6 +15,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/TextFormat.h"
 
+#include "support/Screens/LibrarySeed.h"
 #include "support/CorvaneProcess.h"
 #include "support/PrivateDBus.h"
 #include "support/RunTask.h"
@@ -58,16 +59,7 @@ Library seedLibrary(const CorvaneProcess &program)
     ModelContext &context = container->mainContext();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto add = [&](const QString &title, const QString &text, const QDateTime &created) {
-        auto recording = Recording::make(QUuid::createUuid(), created, 30.0);
-        recording->setTitle(title);
-        auto transcript = Transcript::make(QUuid::createUuid(), created, QStringLiteral("en"));
-        auto segment = Segment::make(QUuid::createUuid(), 0.0, 5.0, text);
-        context.insert(recording);
-        context.insert(transcript);
-        context.insert(segment);
-        transcript->setSegments({segment});
-        transcript->setRecording(recording);
-        return transcript->id();
+        return addDatedTranscript(context, title, text, created)->id();
     };
     Library library;
     library.budget = add(QStringLiteral("Budget review"), QStringLiteral("The budget line by line."),

@@ -41,6 +41,23 @@ inline std::shared_ptr<Transcript> addTranscript(ModelContext &context, const QS
     return transcript;
 }
 
+// A transcript made at `created` of one 5-s line, its recording titled and
+// 30 s long: for libraries whose order by date is part of what is shown.
+inline std::shared_ptr<Transcript> addDatedTranscript(ModelContext &context, const QString &title, const QString &text,
+                                                      const QDateTime &created)
+{
+    auto recording = Recording::make(QUuid::createUuid(), created, 30.0);
+    recording->setTitle(title);
+    auto transcript = Transcript::make(QUuid::createUuid(), created, QStringLiteral("en"));
+    auto segment = Segment::make(QUuid::createUuid(), 0.0, 5.0, text);
+    context.insert(recording);
+    context.insert(transcript);
+    context.insert(segment);
+    transcript->setSegments({segment});
+    transcript->setRecording(recording);
+    return transcript;
+}
+
 // An ended meeting, "Weekly sync": the recording "Room" whose transcript has
 // four lines said in turn by Ana and Bo, and a further recording "Hallway"
 // with an empty transcript.
