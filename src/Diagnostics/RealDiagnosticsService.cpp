@@ -163,3 +163,5 @@ QCoro::Task<std::optional<QUrl>> RealDiagnosticsService::composeMailto(QString r
 }
 
 } // namespace Corvane
+
+#include "moc_RealDiagnosticsService.cpp"

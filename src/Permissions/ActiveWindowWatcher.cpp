@@ -71,3 +71,5 @@ void ActiveWindowWatcher::drain()
 }
 
 } // namespace Corvane
+
+#include "moc_ActiveWindowWatcher.cpp"

@@ -246,3 +246,5 @@ PermissionStatus RealPermissionsService::inputMonitoringStatus(bool)
 }
 
 } // namespace Corvane
+
+#include "moc_RealPermissionsService.cpp"

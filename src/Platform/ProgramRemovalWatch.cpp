@@ -47,3 +47,5 @@ void ProgramRemovalWatch::check()
 }
 
 } // namespace Corvane
+
+#include "moc_ProgramRemovalWatch.cpp"

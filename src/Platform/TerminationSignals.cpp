@@ -68,3 +68,5 @@ void TerminationSignals::readSignal()
 }
 
 } // namespace Corvane
+
+#include "moc_TerminationSignals.cpp"

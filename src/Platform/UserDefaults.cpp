@@ -403,3 +403,5 @@ bool UserDefaults::sync()
 }
 
 } // namespace Corvane
+
+#include "moc_UserDefaults.cpp"

@@ -147,3 +147,5 @@ void ApplicationAudioTap::streamFailed(uint32_t sinkInput, const std::weak_ptr<P
 }
 
 } // namespace Corvane
+
+#include "moc_ApplicationAudioTap.cpp"

@@ -161,3 +161,5 @@ std::optional<AudioInputDevice> AudioDeviceCatalog::resolveDevice(const QString 
 }
 
 } // namespace Corvane
+
+#include "moc_AudioDeviceCatalog.cpp"

@@ -219,3 +219,5 @@ void FakeMixedAudioRecorder::throwMisuse(Misuse misuse, AudioCaptureSource sourc
 }
 
 } // namespace Corvane
+
+#include "moc_FakeAudioRecorder.cpp"

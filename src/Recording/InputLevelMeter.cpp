@@ -141,3 +141,5 @@ void InputLevelMeter::setLevel(double level)
 }
 
 } // namespace Corvane
+
+#include "moc_InputLevelMeter.cpp"

@@ -517,3 +517,5 @@ void MicrophoneRecorder::publishLevel(float level)
 }
 
 } // namespace Corvane
+
+#include "moc_MicrophoneRecorder.cpp"

@@ -407,3 +407,5 @@ QCoro::Task<void> MixedAudioRecorder::mirror(QPointer<MixedAudioRecorder> self,
 }
 
 } // namespace Corvane
+
+#include "moc_MixedAudioRecorder.cpp"

@@ -503,3 +503,5 @@ void SystemAudioRecorder::streamDidFail(const QString &message)
 }
 
 } // namespace Corvane
+
+#include "moc_SystemAudioRecorder.cpp"

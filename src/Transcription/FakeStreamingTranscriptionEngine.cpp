@@ -127,3 +127,5 @@ QCoro::Task<void> FakeStreamingTranscriptionEngine::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_FakeStreamingTranscriptionEngine.cpp"

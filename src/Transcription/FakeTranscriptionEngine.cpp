@@ -92,3 +92,5 @@ TranscriptionEventStream FakeTranscriptionEngine::transcribe(const QUrl &, const
 }
 
 } // namespace Corvane
+
+#include "moc_FakeTranscriptionEngine.cpp"

@@ -106,3 +106,5 @@ QCoro::Task<void> LanguagePackInstallCoordinator::performInstall(LanguagePackPre
 }
 
 } // namespace Corvane
+
+#include "moc_LanguagePackInstallCoordinator.cpp"

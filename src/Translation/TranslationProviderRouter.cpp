@@ -131,3 +131,5 @@ QCoro::Task<void> TranslationProviderRouter::refreshDeepLConfiguration()
 }
 
 } // namespace Corvane
+
+#include "moc_TranslationProviderRouter.cpp"

@@ -189,3 +189,5 @@ void HttpTestProxy::onNewConnection()
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_HttpTestProxy.cpp"

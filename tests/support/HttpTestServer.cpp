@@ -593,3 +593,5 @@ void HttpTestServer::sendWire(const std::shared_ptr<Connection> &connection, con
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_HttpTestServer.cpp"

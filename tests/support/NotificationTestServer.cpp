@@ -104,3 +104,5 @@ void NotificationTestServer::close(uint id, uint reason)
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_NotificationTestServer.cpp"

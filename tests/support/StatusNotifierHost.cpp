@@ -144,3 +144,5 @@ QString StatusNotifierHost::toolTipTitle(const QString &service)
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_StatusNotifierHost.cpp"

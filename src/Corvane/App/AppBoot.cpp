@@ -430,3 +430,5 @@ QCoro::Task<void> AppBoot::releasePrewarmUnderPressure(AsyncChannel<MemoryPressu
 }
 
 } // namespace Corvane
+
+#include "moc_AppBoot.cpp"

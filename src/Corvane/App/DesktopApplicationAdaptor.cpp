@@ -32,3 +32,5 @@ void DesktopApplicationAdaptor::ActivateAction(const QString &name, const QVaria
 }
 
 } // namespace Corvane
+
+#include "moc_DesktopApplicationAdaptor.cpp"

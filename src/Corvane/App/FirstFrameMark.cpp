@@ -105,3 +105,5 @@ void FirstFrameMark::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_FirstFrameMark.cpp"

@@ -139,3 +139,5 @@ void LaunchRequests::setActionHandler(ActionHandler handler)
 }
 
 } // namespace Corvane
+
+#include "moc_LaunchRequests.cpp"

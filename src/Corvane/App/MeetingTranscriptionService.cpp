@@ -237,3 +237,5 @@ QCoro::Task<void> MeetingTranscriptionService::transcribe(QPointer<MeetingTransc
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingTranscriptionService.cpp"

@@ -142,3 +142,5 @@ void PendingRecordingTranscriber::finish(const Job &job)
 }
 
 } // namespace Corvane
+
+#include "moc_PendingRecordingTranscriber.cpp"

@@ -39,3 +39,5 @@ void RecordingShutdownGuard::follow()
 }
 
 } // namespace Corvane
+
+#include "moc_RecordingShutdownGuard.cpp"

@@ -157,3 +157,5 @@ QString SingleInstance::BootState() const
 }
 
 } // namespace Corvane
+
+#include "moc_SingleInstance.cpp"

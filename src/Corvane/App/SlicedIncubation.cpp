@@ -29,3 +29,5 @@ void SlicedIncubation::makeSlice()
 }
 
 } // namespace Corvane
+
+#include "moc_SlicedIncubation.cpp"

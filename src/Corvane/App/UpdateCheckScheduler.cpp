@@ -212,3 +212,5 @@ QCoro::Task<UpdateCheckScheduler::RequestedCheck> UpdateCheckScheduler::checkOnR
 }
 
 } // namespace Corvane
+
+#include "moc_UpdateCheckScheduler.cpp"

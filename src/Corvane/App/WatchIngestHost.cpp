@@ -71,3 +71,5 @@ void WatchIngestHost::handOverAtQuit()
 }
 
 } // namespace Corvane
+
+#include "moc_WatchIngestHost.cpp"

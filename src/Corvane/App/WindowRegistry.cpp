@@ -437,3 +437,5 @@ QStringList WindowRegistry::openIds() const
 }
 
 } // namespace Corvane
+
+#include "moc_WindowRegistry.cpp"

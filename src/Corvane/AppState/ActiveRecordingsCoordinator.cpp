@@ -108,3 +108,5 @@ void ActiveRecordingsCoordinator::stopTickerIfIdle()
 }
 
 } // namespace Corvane
+
+#include "moc_ActiveRecordingsCoordinator.cpp"

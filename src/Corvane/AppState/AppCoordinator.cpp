@@ -144,3 +144,5 @@ void AppCoordinator::setPendingSegmentID(const std::optional<QUuid> &id)
 }
 
 } // namespace Corvane
+
+#include "moc_AppCoordinator.cpp"

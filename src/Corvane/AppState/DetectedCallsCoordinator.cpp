@@ -69,3 +69,5 @@ void DetectedCallsCoordinator::stopSweeperIfIdle()
 }
 
 } // namespace Corvane
+
+#include "moc_DetectedCallsCoordinator.cpp"

@@ -318,3 +318,5 @@ QString AutomationBus::Find(const QString &kind, const QString &text)
 }
 
 } // namespace Corvane
+
+#include "moc_AutomationBus.cpp"

@@ -159,3 +159,5 @@ void AutomationHost::install(std::shared_ptr<AppServices> services, LaunchReques
 }
 
 } // namespace Corvane
+
+#include "moc_AutomationHost.cpp"

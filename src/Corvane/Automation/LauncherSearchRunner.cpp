@@ -120,3 +120,5 @@ void LauncherSearchRunner::Run(const QString &matchId, const QString &)
 }
 
 } // namespace Corvane
+
+#include "moc_LauncherSearchRunner.cpp"

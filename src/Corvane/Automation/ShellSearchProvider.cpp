@@ -103,3 +103,5 @@ void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint)
 }
 
 } // namespace Corvane
+
+#include "moc_ShellSearchProvider.cpp"

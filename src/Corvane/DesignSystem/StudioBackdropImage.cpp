@@ -135,3 +135,5 @@ void StudioBackdropImage::itemChange(ItemChange change, const ItemChangeData &va
 }
 
 } // namespace Corvane
+
+#include "moc_StudioBackdropImage.cpp"

@@ -57,3 +57,5 @@ double StudioFont::lineSpacing(double size, double lineHeight)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioFont.cpp"

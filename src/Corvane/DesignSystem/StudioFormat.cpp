@@ -207,3 +207,5 @@ bool StudioFormat::isWebLink(const QString &address)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioFormat.cpp"

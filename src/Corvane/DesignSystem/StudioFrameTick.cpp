@@ -174,3 +174,5 @@ int StudioFrameTick::runningTimers()
 }
 
 } // namespace Corvane
+
+#include "moc_StudioFrameTick.cpp"

@@ -42,3 +42,5 @@ void StudioHeroWaveform::paint(QPainter *painter)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioHeroWaveform.cpp"

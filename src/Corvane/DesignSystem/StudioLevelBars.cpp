@@ -89,3 +89,5 @@ QSGNode *StudioLevelBars::updatePaintNode(QSGNode *old, UpdatePaintNodeData *dat
 }
 
 } // namespace Corvane
+
+#include "moc_StudioLevelBars.cpp"

@@ -124,3 +124,5 @@ void StudioSegmentMeter::paint(QPainter *painter)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioSegmentMeter.cpp"

@@ -137,3 +137,5 @@ void StudioShadowLayer::paint(QPainter *painter)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioShadowLayer.cpp"

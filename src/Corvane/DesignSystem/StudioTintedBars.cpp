@@ -41,3 +41,5 @@ QColor StudioTintedBars::tint(StudioHeroBarTone tone) const
 }
 
 } // namespace Corvane
+
+#include "moc_StudioTintedBars.cpp"

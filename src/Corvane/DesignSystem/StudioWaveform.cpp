@@ -63,3 +63,5 @@ void StudioWaveform::paint(QPainter *painter)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioWaveform.cpp"

@@ -49,3 +49,5 @@ void StudioWindowOnScreen::reconsider()
 }
 
 } // namespace Corvane
+
+#include "moc_StudioWindowOnScreen.cpp"

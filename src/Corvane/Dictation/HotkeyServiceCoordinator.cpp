@@ -621,3 +621,5 @@ void HotkeyServiceCoordinator::dropPendingTake()
 }
 
 } // namespace Corvane
+
+#include "moc_HotkeyServiceCoordinator.cpp"

@@ -277,3 +277,5 @@ void QuickDictateLauncher::capture(const QString &event, const AnalyticsProperti
 }
 
 } // namespace Corvane
+
+#include "moc_QuickDictateLauncher.cpp"

@@ -250,3 +250,5 @@ void LiveCaptionsLauncher::capture(const QString &event, const AnalyticsProperti
 }
 
 } // namespace Corvane
+
+#include "moc_LiveCaptionsLauncher.cpp"

@@ -304,3 +304,5 @@ void MeetingLiveSession::storeSummary(const Run &run, const QString &text)
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingLiveSession.cpp"

@@ -447,3 +447,5 @@ QCoro::Task<void> MeetingNotificationsCoordinator::handleEndingAction(QString ac
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingNotificationsCoordinator.cpp"

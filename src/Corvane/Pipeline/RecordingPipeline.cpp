@@ -538,3 +538,5 @@ std::optional<QUrl> RecordingPipeline::relocateIntoVault(const QUrl &file)
 }
 
 } // namespace Corvane
+
+#include "moc_RecordingPipeline.cpp"

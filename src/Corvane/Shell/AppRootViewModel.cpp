@@ -204,3 +204,5 @@ void AppRootViewModel::update()
 }
 
 } // namespace Corvane
+
+#include "moc_AppRootViewModel.cpp"

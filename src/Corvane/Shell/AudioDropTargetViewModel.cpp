@@ -215,3 +215,5 @@ QCoro::Task<void> AudioDropTargetViewModel::drain(CancellationToken token)
 }
 
 } // namespace Corvane
+
+#include "moc_AudioDropTargetViewModel.cpp"

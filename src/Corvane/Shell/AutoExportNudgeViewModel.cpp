@@ -82,3 +82,5 @@ void AutoExportNudgeViewModel::openSettings()
 }
 
 } // namespace Corvane
+
+#include "moc_AutoExportNudgeViewModel.cpp"

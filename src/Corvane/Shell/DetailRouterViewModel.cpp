@@ -177,3 +177,5 @@ void DetailRouterViewModel::retire(std::unique_ptr<ViewModel> viewModel)
 }
 
 } // namespace Corvane
+
+#include "moc_DetailRouterViewModel.cpp"

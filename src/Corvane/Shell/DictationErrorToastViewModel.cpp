@@ -41,3 +41,5 @@ void DictationErrorToastViewModel::dismiss()
 }
 
 } // namespace Corvane
+
+#include "moc_DictationErrorToastViewModel.cpp"

@@ -75,3 +75,5 @@ void DropResultToastViewModel::show(Kind kind, const QString &givenName, bool fr
 }
 
 } // namespace Corvane
+
+#include "moc_DropResultToastViewModel.cpp"

@@ -129,3 +129,5 @@ QCoro::Task<void> GlobalShortcutListener::consume(QPointer<GlobalShortcutListene
 }
 
 } // namespace Corvane
+
+#include "moc_GlobalShortcutListener.cpp"

@@ -149,3 +149,5 @@ void HeldPointerInput::giveBack()
 }
 
 } // namespace Corvane
+
+#include "moc_HeldPointerInput.cpp"

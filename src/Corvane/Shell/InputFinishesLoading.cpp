@@ -109,3 +109,5 @@ void InputFinishesLoading::watch(QQuickWindow *window)
 }
 
 } // namespace Corvane
+
+#include "moc_InputFinishesLoading.cpp"

@@ -72,3 +72,5 @@ void LinkConsentViewModel::answer(bool allowed)
 }
 
 } // namespace Corvane
+
+#include "moc_LinkConsentViewModel.cpp"

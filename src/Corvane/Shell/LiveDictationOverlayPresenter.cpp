@@ -68,3 +68,5 @@ void LiveDictationOverlayPresenter::dismiss()
 }
 
 } // namespace Corvane
+
+#include "moc_LiveDictationOverlayPresenter.cpp"

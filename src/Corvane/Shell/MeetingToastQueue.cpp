@@ -276,3 +276,5 @@ void MeetingToastQueue::startCapture(const StartToast &toast)
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingToastQueue.cpp"

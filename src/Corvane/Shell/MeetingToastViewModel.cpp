@@ -38,3 +38,5 @@ void MeetingToastViewModel::report(Action action)
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingToastViewModel.cpp"

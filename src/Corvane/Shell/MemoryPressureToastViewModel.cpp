@@ -78,3 +78,5 @@ void MemoryPressureToastViewModel::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_MemoryPressureToastViewModel.cpp"

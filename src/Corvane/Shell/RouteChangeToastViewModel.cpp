@@ -67,3 +67,5 @@ void RouteChangeToastViewModel::setPhase(Phase phase)
 }
 
 } // namespace Corvane
+
+#include "moc_RouteChangeToastViewModel.cpp"

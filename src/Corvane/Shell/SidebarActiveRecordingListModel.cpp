@@ -144,3 +144,5 @@ void SidebarActiveRecordingListModel::reload()
 }
 
 } // namespace Corvane
+
+#include "moc_SidebarActiveRecordingListModel.cpp"

@@ -55,3 +55,5 @@ void SidebarDetectedCallListModel::reload()
 }
 
 } // namespace Corvane
+
+#include "moc_SidebarDetectedCallListModel.cpp"

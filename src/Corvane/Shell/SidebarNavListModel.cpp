@@ -86,3 +86,5 @@ SidebarNavListModel::Row SidebarNavListModel::compute(Case kind) const
 }
 
 } // namespace Corvane
+
+#include "moc_SidebarNavListModel.cpp"

@@ -113,3 +113,5 @@ QColor SidebarPeopleListModel::avatarColor(const QString &stored)
 }
 
 } // namespace Corvane
+
+#include "moc_SidebarPeopleListModel.cpp"

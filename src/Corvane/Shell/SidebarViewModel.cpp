@@ -251,3 +251,5 @@ void SidebarViewModel::setCanOpenSettings(bool can)
 }
 
 } // namespace Corvane
+
+#include "moc_SidebarViewModel.cpp"

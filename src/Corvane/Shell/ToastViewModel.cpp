@@ -40,3 +40,5 @@ void ToastViewModel::setPresented(bool presented)
 }
 
 } // namespace Corvane
+
+#include "moc_ToastViewModel.cpp"

@@ -76,3 +76,5 @@ void TrayCapture::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_TrayCapture.cpp"

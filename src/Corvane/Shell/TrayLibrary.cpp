@@ -51,3 +51,5 @@ void TrayLibrary::reload()
 }
 
 } // namespace Corvane
+
+#include "moc_TrayLibrary.cpp"

@@ -202,3 +202,5 @@ void TrayMenuController::trigger(int id)
 }
 
 } // namespace Corvane
+
+#include "moc_TrayMenuController.cpp"

@@ -72,3 +72,5 @@ void WindowEventLoop::openSettingsAt(const QString &category)
 }
 
 } // namespace Corvane
+
+#include "moc_WindowEventLoop.cpp"

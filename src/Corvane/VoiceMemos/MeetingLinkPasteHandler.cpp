@@ -120,3 +120,5 @@ QCoro::Task<void> MeetingLinkPasteHandler::handlePasteTap()
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingLinkPasteHandler.cpp"

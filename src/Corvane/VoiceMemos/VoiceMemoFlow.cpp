@@ -621,3 +621,5 @@ QCoro::Task<void> VoiceMemoFlow::finishAfterCaptureFailure()
 }
 
 } // namespace Corvane
+
+#include "moc_VoiceMemoFlow.cpp"

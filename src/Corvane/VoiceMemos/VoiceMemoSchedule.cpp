@@ -165,3 +165,5 @@ QCoro::Task<bool> VoiceMemoSchedule::submit()
 }
 
 } // namespace Corvane
+
+#include "moc_VoiceMemoSchedule.cpp"

@@ -115,3 +115,5 @@ QCoro::Task<QString> ExportFolderStore::exportTranscript(TranscriptExportDTO rec
 }
 
 } // namespace Corvane
+
+#include "moc_ExportFolderStore.cpp"

@@ -31,3 +31,5 @@ void LogseqFolderStore::persistAndAdopt(const QString &path)
 }
 
 } // namespace Corvane
+
+#include "moc_LogseqFolderStore.cpp"

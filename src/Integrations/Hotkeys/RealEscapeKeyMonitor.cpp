@@ -60,3 +60,5 @@ QCoro::Task<void> RealEscapeKeyMonitor::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_RealEscapeKeyMonitor.cpp"

@@ -64,3 +64,5 @@ QCoro::Task<void> RealHotkeyService::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_RealHotkeyService.cpp"

@@ -328,3 +328,5 @@ QString LocalAICommandDraft::textFromArguments(const QStringList &arguments)
 }
 
 } // namespace Corvane
+
+#include "moc_LocalAICommandDraft.cpp"

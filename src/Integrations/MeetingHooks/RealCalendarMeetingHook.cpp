@@ -263,3 +263,5 @@ void RealCalendarMeetingHook::report(const PollRead &read)
 }
 
 } // namespace Corvane
+
+#include "moc_RealCalendarMeetingHook.cpp"

@@ -180,3 +180,5 @@ QCoro::Task<void> RealPasteService::pasteNow(QString text, DictationTarget targe
 }
 
 } // namespace Corvane
+
+#include "moc_RealPasteService.cpp"

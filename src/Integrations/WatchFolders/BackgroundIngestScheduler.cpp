@@ -69,3 +69,5 @@ QCoro::Task<void> BackgroundIngestScheduler::runPass(QPointer<BackgroundIngestSc
 }
 
 } // namespace Corvane
+
+#include "moc_BackgroundIngestScheduler.cpp"

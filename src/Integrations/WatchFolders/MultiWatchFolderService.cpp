@@ -231,3 +231,5 @@ QCoro::Task<SpoolDrainReport> MultiWatchFolderService::drainSpool(WatchSpoolRead
 }
 
 } // namespace Corvane
+
+#include "moc_MultiWatchFolderService.cpp"

@@ -321,3 +321,5 @@ QCoro::Task<int> WatchFolderService::drain(std::function<bool()> isExpired,
 }
 
 } // namespace Corvane
+
+#include "moc_WatchFolderService.cpp"

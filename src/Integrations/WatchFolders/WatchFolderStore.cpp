@@ -156,3 +156,5 @@ void WatchFolderStore::setStatus(WatchFolderStatus status)
 }
 
 } // namespace Corvane
+
+#include "moc_WatchFolderStore.cpp"

@@ -61,3 +61,5 @@ QCoro::Task<void> WatchHelper::spoolEvents(CancellationToken token)
 }
 
 } // namespace Corvane
+
+#include "moc_WatchHelper.cpp"

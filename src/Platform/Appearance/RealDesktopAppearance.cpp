@@ -141,3 +141,5 @@ void RealDesktopAppearance::setAnimations(std::optional<bool> enabled)
 }
 
 } // namespace Corvane
+
+#include "moc_RealDesktopAppearance.cpp"

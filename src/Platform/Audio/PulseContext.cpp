@@ -401,3 +401,5 @@ bool PulseContext::setDefaultSink(const QString &name)
 }
 
 } // namespace Corvane
+
+#include "moc_PulseContext.cpp"

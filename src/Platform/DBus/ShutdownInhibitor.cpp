@@ -118,3 +118,5 @@ void ShutdownInhibitor::onPrepareForSleep(bool starting)
 }
 
 } // namespace Corvane
+
+#include "moc_ShutdownInhibitor.cpp"

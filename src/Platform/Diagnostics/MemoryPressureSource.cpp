@@ -96,3 +96,5 @@ void MemoryPressureSource::closeKernelTrigger()
 }
 
 } // namespace Corvane
+
+#include "moc_MemoryPressureSource.cpp"

@@ -92,3 +92,5 @@ void DirectoryWatch::readEvents()
 }
 
 } // namespace Corvane
+
+#include "moc_DirectoryWatch.cpp"

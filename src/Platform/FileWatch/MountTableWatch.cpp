@@ -57,3 +57,5 @@ void MountTableWatch::readTable()
 }
 
 } // namespace Corvane
+
+#include "moc_MountTableWatch.cpp"

@@ -248,3 +248,5 @@ QCoro::Task<void> HelperConnectionServer::serve(QLocalSocket *rawSocket)
 }
 
 } // namespace Corvane
+
+#include "moc_HelperConnectionServer.cpp"

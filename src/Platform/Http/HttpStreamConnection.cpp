@@ -553,3 +553,5 @@ void HttpStreamConnection::fail(QNetworkReply::NetworkError code, QString messag
 }
 
 } // namespace Corvane
+
+#include "moc_HttpStreamConnection.cpp"

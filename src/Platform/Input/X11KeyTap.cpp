@@ -159,3 +159,5 @@ void X11KeyTap::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_X11KeyTap.cpp"

@@ -129,3 +129,5 @@ void DBusNotificationCenter::onNotificationClosed(uint id, uint reason)
 }
 
 } // namespace Corvane
+
+#include "moc_DBusNotificationCenter.cpp"

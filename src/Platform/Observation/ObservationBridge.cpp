@@ -46,3 +46,5 @@ void ObservationBridge::refresh()
 }
 
 } // namespace Corvane
+
+#include "moc_ObservationBridge.cpp"

@@ -244,3 +244,5 @@ void AudioFilePlayer::onDrained()
 }
 
 } // namespace Corvane
+
+#include "moc_AudioFilePlayer.cpp"

@@ -801,3 +801,5 @@ void ModelContainer::notifySaved(const QStringList &entityNames)
 }
 
 } // namespace Corvane
+
+#include "moc_ModelContainer.cpp"

@@ -145,3 +145,5 @@ void WalCheckpointer::checkpoint(const std::stop_token &stop)
 }
 
 } // namespace Corvane
+
+#include "moc_WalCheckpointer.cpp"

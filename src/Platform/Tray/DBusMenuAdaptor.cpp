@@ -139,3 +139,5 @@ void DBusMenuAdaptor::AboutToShowGroup(const QList<int> &ids, const QDBusMessage
 }
 
 } // namespace Corvane
+
+#include "moc_DBusMenuAdaptor.cpp"

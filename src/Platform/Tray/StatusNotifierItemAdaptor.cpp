@@ -78,3 +78,5 @@ void StatusNotifierItemAdaptor::Scroll(int, const QString &)
 }
 
 } // namespace Corvane
+
+#include "moc_StatusNotifierItemAdaptor.cpp"

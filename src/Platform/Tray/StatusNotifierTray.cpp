@@ -167,3 +167,5 @@ void StatusNotifierTray::setMenu(std::vector<TrayMenuItem> items)
 }
 
 } // namespace Corvane
+
+#include "moc_StatusNotifierTray.cpp"

@@ -107,3 +107,5 @@ void RecordListModel::storeDidSave(const QStringList &entityNames)
 }
 
 } // namespace Corvane
+
+#include "moc_RecordListModel.cpp"

@@ -335,3 +335,5 @@ void RowListModel::replaceAll(std::vector<Row> next)
 }
 
 } // namespace Corvane
+
+#include "moc_RowListModel.cpp"

@@ -113,3 +113,5 @@ void ViewModel::adjustBusy(int delta)
 }
 
 } // namespace Corvane
+
+#include "moc_ViewModel.cpp"

@@ -331,3 +331,5 @@ void X11Connection::drainEvents()
 }
 
 } // namespace Corvane
+
+#include "moc_X11Connection.cpp"

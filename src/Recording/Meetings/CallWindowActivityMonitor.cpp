@@ -148,3 +148,5 @@ QCoro::Task<bool> CallWindowActivityMonitor::poll(std::shared_ptr<MeetingWindowT
 }
 
 } // namespace Corvane
+
+#include "moc_CallWindowActivityMonitor.cpp"

@@ -109,3 +109,5 @@ void MeetingApplicationWatcher::compare(const QSet<QString> &now)
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingApplicationWatcher.cpp"

@@ -534,3 +534,5 @@ QCoro::Task<void> MeetingLifecycle::autoStop(MeetingStopTrigger trigger)
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingLifecycle.cpp"

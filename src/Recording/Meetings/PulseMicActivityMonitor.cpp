@@ -108,3 +108,5 @@ void PulseMicActivityMonitor::update()
 }
 
 } // namespace Corvane
+
+#include "moc_PulseMicActivityMonitor.cpp"

@@ -281,3 +281,5 @@ QCoro::Task<void> RealProcessMeetingHook::handleTerminate(QString bundleID)
 }
 
 } // namespace Corvane
+
+#include "moc_RealProcessMeetingHook.cpp"

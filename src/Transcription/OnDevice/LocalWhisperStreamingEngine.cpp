@@ -387,3 +387,5 @@ QCoro::Task<void> LocalWhisperStreamingEngine::stop()
 }
 
 } // namespace Corvane
+
+#include "moc_LocalWhisperStreamingEngine.cpp"

@@ -194,3 +194,5 @@ QCoro::Task<void> LocalWhisperTranscriptionEngine::runTranscription(QString audi
 }
 
 } // namespace Corvane
+
+#include "moc_LocalWhisperTranscriptionEngine.cpp"

@@ -60,3 +60,5 @@ QCoro::Task<int> StoredRecencyClock::daysSinceLastTranscribe()
 }
 
 } // namespace Corvane
+
+#include "moc_StoredRecencyClock.cpp"

@@ -134,3 +134,5 @@ QCoro::Task<PrewarmOutcome> WhisperPrewarmCoordinator::load(PrewarmModelHandle h
 }
 
 } // namespace Corvane
+
+#include "moc_WhisperPrewarmCoordinator.cpp"

@@ -242,3 +242,5 @@ void StreamingModelPrefetcher::captureFailed(const QString &variant, const QStri
 }
 
 } // namespace Corvane
+
+#include "moc_StreamingModelPrefetcher.cpp"

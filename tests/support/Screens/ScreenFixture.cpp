@@ -583,3 +583,5 @@ void QmlScreenFixture::prepare(QQmlEngine &engine, QmlScreenFixture &instance)
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_ScreenFixture.cpp"

@@ -199,3 +199,5 @@ void MainWindowContent::addGlobalShortcuts()
 }
 
 } // namespace Corvane
+
+#include "moc_MainWindowContent.cpp"

@@ -41,3 +41,5 @@ void StartupViewModel::update()
 }
 
 } // namespace Corvane
+
+#include "moc_StartupViewModel.cpp"

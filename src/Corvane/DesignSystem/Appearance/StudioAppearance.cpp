@@ -79,3 +79,5 @@ StudioAppearance *StudioAppearance::create(QQmlEngine *qmlEngine, QJSEngine *)
 }
 
 } // namespace Corvane
+
+#include "moc_StudioAppearance.cpp"

@@ -85,3 +85,5 @@ QString PromptEditorViewModel::editTarget(const QUuid &id)
 }
 
 } // namespace Corvane
+
+#include "moc_PromptEditorViewModel.cpp"

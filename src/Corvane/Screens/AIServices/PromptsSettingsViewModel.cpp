@@ -179,3 +179,5 @@ void PromptsSettingsViewModel::confirmDelete()
 }
 
 } // namespace Corvane
+
+#include "moc_PromptsSettingsViewModel.cpp"

@@ -453,3 +453,5 @@ void ProviderConfigSheetViewModel::reportStorageFailure() const
 }
 
 } // namespace Corvane
+
+#include "moc_ProviderConfigSheetViewModel.cpp"

@@ -331,3 +331,5 @@ void ServicesSettingsViewModel::deleteConfig(const QString &idText)
 }
 
 } // namespace Corvane
+
+#include "moc_ServicesSettingsViewModel.cpp"

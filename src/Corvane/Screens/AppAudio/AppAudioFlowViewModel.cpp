@@ -402,3 +402,5 @@ void AppAudioFlowViewModel::capture(const QString &event, const AnalyticsPropert
 }
 
 } // namespace Corvane
+
+#include "moc_AppAudioFlowViewModel.cpp"

@@ -262,3 +262,5 @@ void AppAudioSourcePickerViewModel::openMicrophoneSettings()
 }
 
 } // namespace Corvane
+
+#include "moc_AppAudioSourcePickerViewModel.cpp"

@@ -343,3 +343,5 @@ void VaultChatViewModel::setSending(bool value)
 }
 
 } // namespace Corvane
+
+#include "moc_VaultChatViewModel.cpp"

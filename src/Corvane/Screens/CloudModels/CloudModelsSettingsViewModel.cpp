@@ -186,3 +186,5 @@ void CloudModelsSettingsViewModel::setDefaultEngine(const QString &value)
 }
 
 } // namespace Corvane
+
+#include "moc_CloudModelsSettingsViewModel.cpp"

@@ -224,3 +224,5 @@ void CloudSTTConfigForm::testConnection()
 }
 
 } // namespace Corvane
+
+#include "moc_CloudSTTConfigForm.cpp"

@@ -544,3 +544,5 @@ QString DictationSettingsViewModel::engineWarning() const
 }
 
 } // namespace Corvane
+
+#include "moc_DictationSettingsViewModel.cpp"

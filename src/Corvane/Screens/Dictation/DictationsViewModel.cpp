@@ -308,3 +308,5 @@ QString DictationsViewModel::transcriptPreview(const Recording &recording)
 }
 
 } // namespace Corvane
+
+#include "moc_DictationsViewModel.cpp"

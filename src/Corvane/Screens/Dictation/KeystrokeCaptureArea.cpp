@@ -120,3 +120,5 @@ void KeystrokeCaptureArea::keyReleaseEvent(QKeyEvent *event)
 }
 
 } // namespace Corvane
+
+#include "moc_KeystrokeCaptureArea.cpp"

@@ -128,3 +128,5 @@ void DictationKeyStep::setRecordingChord(bool recording)
 }
 
 } // namespace Corvane
+
+#include "moc_DictationKeyStep.cpp"

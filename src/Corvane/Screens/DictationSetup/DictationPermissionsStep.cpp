@@ -152,3 +152,5 @@ void DictationPermissionsStep::setStatuses(PermissionStatus inputMonitoring, Per
 }
 
 } // namespace Corvane
+
+#include "moc_DictationPermissionsStep.cpp"

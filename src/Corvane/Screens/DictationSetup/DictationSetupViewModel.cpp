@@ -212,3 +212,5 @@ void DictationSetupViewModel::openSettings(const QString &category)
 }
 
 } // namespace Corvane
+
+#include "moc_DictationSetupViewModel.cpp"

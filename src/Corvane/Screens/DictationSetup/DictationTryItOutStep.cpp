@@ -187,3 +187,5 @@ void DictationTryItOutStep::setGate(Gate gate)
 }
 
 } // namespace Corvane
+
+#include "moc_DictationTryItOutStep.cpp"

@@ -378,3 +378,5 @@ void TryItOutRuntime::setHotkeyUnavailable(bool unavailable)
 }
 
 } // namespace Corvane
+
+#include "moc_TryItOutRuntime.cpp"

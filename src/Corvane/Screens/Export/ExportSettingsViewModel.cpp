@@ -196,3 +196,5 @@ void ExportSettingsViewModel::setNotionConnected(bool connected)
 }
 
 } // namespace Corvane
+
+#include "moc_ExportSettingsViewModel.cpp"

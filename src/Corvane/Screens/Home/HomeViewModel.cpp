@@ -847,3 +847,5 @@ void HomeViewModel::capture(const QString &event, const AnalyticsProperties &pro
 }
 
 } // namespace Corvane
+
+#include "moc_HomeViewModel.cpp"

@@ -80,3 +80,5 @@ void LanguagePickerModel::refresh()
 }
 
 } // namespace Corvane
+
+#include "moc_LanguagePickerModel.cpp"

@@ -98,3 +98,5 @@ void LocalLLMRecoveryHint::copyServeCommand()
 }
 
 } // namespace Corvane
+
+#include "moc_LocalLLMRecoveryHint.cpp"

@@ -194,3 +194,5 @@ void TranscriptActionItemsViewModel::openSettings()
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptActionItemsViewModel.cpp"

@@ -547,3 +547,5 @@ void TranscriptChatViewModel::publishProviders()
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptChatViewModel.cpp"

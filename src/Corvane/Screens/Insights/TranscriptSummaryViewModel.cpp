@@ -541,3 +541,5 @@ void TranscriptSummaryViewModel::setStreamingText(const QString &text)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptSummaryViewModel.cpp"

@@ -328,3 +328,5 @@ void IntegrationsSettingsViewModel::refreshState()
 }
 
 } // namespace Corvane
+
+#include "moc_IntegrationsSettingsViewModel.cpp"

@@ -324,3 +324,5 @@ void LocalAICommandEditor::setSaving(bool saving)
 }
 
 } // namespace Corvane
+
+#include "moc_LocalAICommandEditor.cpp"

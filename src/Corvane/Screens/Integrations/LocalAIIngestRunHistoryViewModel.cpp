@@ -226,3 +226,5 @@ void LocalAIIngestRunHistoryViewModel::refreshRows()
 }
 
 } // namespace Corvane
+
+#include "moc_LocalAIIngestRunHistoryViewModel.cpp"

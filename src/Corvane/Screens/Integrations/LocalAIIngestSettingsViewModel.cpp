@@ -195,3 +195,5 @@ void LocalAIIngestSettingsViewModel::setLastErrorKey(std::optional<QString> key)
 }
 
 } // namespace Corvane
+
+#include "moc_LocalAIIngestSettingsViewModel.cpp"

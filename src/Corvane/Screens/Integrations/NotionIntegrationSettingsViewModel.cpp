@@ -487,3 +487,5 @@ void NotionIntegrationSettingsViewModel::disconnectNow()
 }
 
 } // namespace Corvane
+
+#include "moc_NotionIntegrationSettingsViewModel.cpp"

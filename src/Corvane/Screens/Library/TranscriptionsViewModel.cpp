@@ -516,3 +516,5 @@ void TranscriptionsViewModel::openPendingTranscript()
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptionsViewModel.cpp"

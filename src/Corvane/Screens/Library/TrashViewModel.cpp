@@ -242,3 +242,5 @@ void TrashViewModel::removeFiles(const QStringList &paths) const
 }
 
 } // namespace Corvane
+
+#include "moc_TrashViewModel.cpp"

@@ -115,3 +115,5 @@ QSize LiveCaptionsDisplay::minimumSizeFor(Layout layout)
 }
 
 } // namespace Corvane
+
+#include "moc_LiveCaptionsDisplay.cpp"

@@ -30,3 +30,5 @@ LiveCaptionsPrereqWindowViewModel::LiveCaptionsPrereqWindowViewModel(LiveCaption
 LiveCaptionsPrereqWindowViewModel::~LiveCaptionsPrereqWindowViewModel() = default;
 
 } // namespace Corvane
+
+#include "moc_LiveCaptionsPrereqWindowViewModel.cpp"

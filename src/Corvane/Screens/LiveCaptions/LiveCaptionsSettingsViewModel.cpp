@@ -146,3 +146,5 @@ void LiveCaptionsSettingsViewModel::setModels(std::vector<Model> installed)
 }
 
 } // namespace Corvane
+
+#include "moc_LiveCaptionsSettingsViewModel.cpp"

@@ -663,3 +663,5 @@ void LiveCaptionsWindowViewModel::setDidPersistSession(bool persisted)
 }
 
 } // namespace Corvane
+
+#include "moc_LiveCaptionsWindowViewModel.cpp"

@@ -103,3 +103,5 @@ QCoro::Task<void> LiveDictationOverlayViewModel::consumeLevels(QPointer<LiveDict
 }
 
 } // namespace Corvane
+
+#include "moc_LiveDictationOverlayViewModel.cpp"

@@ -893,3 +893,5 @@ void MeetingDetailViewModel::openTranscript(const QString &transcriptId)
 }
 
 } // namespace Corvane
+
+#include "moc_MeetingDetailViewModel.cpp"

@@ -64,3 +64,5 @@ void InputDevicePickerViewModel::updateSelection()
 }
 
 } // namespace Corvane
+
+#include "moc_InputDevicePickerViewModel.cpp"

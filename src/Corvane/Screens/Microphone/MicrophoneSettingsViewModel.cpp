@@ -120,3 +120,5 @@ void MicrophoneSettingsViewModel::measureSelection()
 }
 
 } // namespace Corvane
+
+#include "moc_MicrophoneSettingsViewModel.cpp"

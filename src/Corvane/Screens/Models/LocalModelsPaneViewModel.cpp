@@ -204,3 +204,5 @@ QString LocalModelsPaneViewModel::categorySymbol(const QString &category) const
 }
 
 } // namespace Corvane
+
+#include "moc_LocalModelsPaneViewModel.cpp"

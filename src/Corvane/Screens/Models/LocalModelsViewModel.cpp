@@ -556,3 +556,5 @@ void LocalModelsViewModel::setHighlight(const QString &variantID, const QString 
 }
 
 } // namespace Corvane
+
+#include "moc_LocalModelsViewModel.cpp"

@@ -27,3 +27,5 @@ void ModelPickerViewModel::skip()
 }
 
 } // namespace Corvane
+
+#include "moc_ModelPickerViewModel.cpp"

@@ -257,3 +257,5 @@ void StreamingModelPrereqViewModel::capture(const QString &event, const Analytic
 }
 
 } // namespace Corvane
+
+#include "moc_StreamingModelPrereqViewModel.cpp"

@@ -487,3 +487,5 @@ void OnboardingViewModel::announce(const QString &text)
 }
 
 } // namespace Corvane
+
+#include "moc_OnboardingViewModel.cpp"

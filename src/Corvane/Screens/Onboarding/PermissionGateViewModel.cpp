@@ -128,3 +128,5 @@ void PermissionGateViewModel::setChecking(int delta)
 }
 
 } // namespace Corvane
+
+#include "moc_PermissionGateViewModel.cpp"

@@ -77,3 +77,5 @@ void PeopleViewModel::openPerson(const QString &speakerId)
 }
 
 } // namespace Corvane
+
+#include "moc_PeopleViewModel.cpp"

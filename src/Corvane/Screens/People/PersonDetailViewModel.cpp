@@ -231,3 +231,5 @@ QString PersonDetailViewModel::excerpt(const QString &text)
 }
 
 } // namespace Corvane
+
+#include "moc_PersonDetailViewModel.cpp"

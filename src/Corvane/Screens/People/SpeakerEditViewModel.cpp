@@ -137,3 +137,5 @@ bool SpeakerEditViewModel::saveOrRollBack(QStringView what)
 }
 
 } // namespace Corvane
+
+#include "moc_SpeakerEditViewModel.cpp"

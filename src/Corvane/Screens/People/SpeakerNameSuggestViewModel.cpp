@@ -201,3 +201,5 @@ QString SpeakerNameSuggestViewModel::nameOf(const ContactMatch &contact)
 }
 
 } // namespace Corvane
+
+#include "moc_SpeakerNameSuggestViewModel.cpp"

@@ -97,3 +97,5 @@ SpeakerEditViewModel *SpeakersSettingsViewModel::editor(const QString &speakerId
 }
 
 } // namespace Corvane
+
+#include "moc_SpeakersSettingsViewModel.cpp"

@@ -274,3 +274,5 @@ void QueueViewModel::finish(const QString &recordingId, const QString &transcrip
 }
 
 } // namespace Corvane
+
+#include "moc_QueueViewModel.cpp"

@@ -55,3 +55,5 @@ void QuickDictatePrereqWindowViewModel::continueWithoutPreview()
 }
 
 } // namespace Corvane
+
+#include "moc_QuickDictatePrereqWindowViewModel.cpp"

@@ -529,3 +529,5 @@ void QuickDictateWindowViewModel::setRecordingAudio(bool recording)
 }
 
 } // namespace Corvane
+
+#include "moc_QuickDictateWindowViewModel.cpp"

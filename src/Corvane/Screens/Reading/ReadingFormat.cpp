@@ -251,3 +251,5 @@ QString ReadingFormat::transcribedEyebrow(const QDateTime &when, const QLocale &
 }
 
 } // namespace Corvane
+
+#include "moc_ReadingFormat.cpp"

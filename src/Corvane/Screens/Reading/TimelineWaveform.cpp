@@ -128,3 +128,5 @@ void TimelineWaveform::paint(QPainter *painter)
 }
 
 } // namespace Corvane
+
+#include "moc_TimelineWaveform.cpp"

@@ -330,3 +330,5 @@ int TranscriptBody::blockRowOfSegment(const QString &segmentId) const
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptBody.cpp"

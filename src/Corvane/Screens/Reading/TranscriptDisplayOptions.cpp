@@ -144,3 +144,5 @@ QString TranscriptDisplayOptions::appliedAtText(const QDateTime &when, const QLo
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptDisplayOptions.cpp"

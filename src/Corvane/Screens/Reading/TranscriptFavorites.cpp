@@ -79,3 +79,5 @@ void TranscriptFavorites::reveal(const QString &segmentId)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptFavorites.cpp"

@@ -197,3 +197,5 @@ void TranscriptMarginalia::tapTake(const QString &takeId)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptMarginalia.cpp"

@@ -148,3 +148,5 @@ std::optional<QString> TranscriptMeetingHeader::durationText(const std::optional
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptMeetingHeader.cpp"

@@ -101,3 +101,5 @@ void TranscriptPlayer::setPlaybackSpeed(double rate)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptPlayer.cpp"

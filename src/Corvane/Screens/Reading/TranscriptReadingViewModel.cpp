@@ -551,3 +551,5 @@ void TranscriptReadingViewModel::toggleIgnored(const QString &segmentId)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptReadingViewModel.cpp"

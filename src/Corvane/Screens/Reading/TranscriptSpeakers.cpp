@@ -114,3 +114,5 @@ bool TranscriptSpeakers::renameFromPopover(const QString &speakerId, const QStri
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptSpeakers.cpp"

@@ -174,3 +174,5 @@ void WaveformScrubber::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace Corvane
+
+#include "moc_WaveformScrubber.cpp"

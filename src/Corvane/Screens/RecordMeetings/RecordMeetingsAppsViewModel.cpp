@@ -242,3 +242,5 @@ void RecordMeetingsAppsViewModel::publish(std::vector<AppRuleRow> rows)
 }
 
 } // namespace Corvane
+
+#include "moc_RecordMeetingsAppsViewModel.cpp"

@@ -296,3 +296,5 @@ void RecordMeetingsCalendarsViewModel::publish(std::vector<CalendarRuleRow> rows
 }
 
 } // namespace Corvane
+
+#include "moc_RecordMeetingsCalendarsViewModel.cpp"

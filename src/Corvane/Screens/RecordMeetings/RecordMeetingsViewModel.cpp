@@ -155,3 +155,5 @@ void RecordMeetingsViewModel::delayStored(qint64 seconds)
 }
 
 } // namespace Corvane
+
+#include "moc_RecordMeetingsViewModel.cpp"

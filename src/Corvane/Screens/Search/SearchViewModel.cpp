@@ -361,3 +361,5 @@ void SearchViewModel::setQueryTokens(const QStringList &value)
 }
 
 } // namespace Corvane
+
+#include "moc_SearchViewModel.cpp"

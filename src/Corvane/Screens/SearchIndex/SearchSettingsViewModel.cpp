@@ -193,3 +193,5 @@ void SearchSettingsViewModel::finishReindex()
 }
 
 } // namespace Corvane
+
+#include "moc_SearchSettingsViewModel.cpp"

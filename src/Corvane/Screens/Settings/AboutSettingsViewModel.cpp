@@ -77,3 +77,5 @@ void AboutSettingsViewModel::openSupport()
 }
 
 } // namespace Corvane
+
+#include "moc_AboutSettingsViewModel.cpp"

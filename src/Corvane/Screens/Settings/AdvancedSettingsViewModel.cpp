@@ -155,3 +155,5 @@ void AdvancedSettingsViewModel::setDefaultModelInstalled(bool installed)
 }
 
 } // namespace Corvane
+
+#include "moc_AdvancedSettingsViewModel.cpp"

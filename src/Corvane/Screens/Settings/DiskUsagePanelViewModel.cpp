@@ -325,3 +325,5 @@ QString DiskUsagePanelViewModel::describe(const std::exception &error) const
 }
 
 } // namespace Corvane
+
+#include "moc_DiskUsagePanelViewModel.cpp"

@@ -114,3 +114,5 @@ void PrivacySettingsViewModel::setReportCount(int count)
 }
 
 } // namespace Corvane
+
+#include "moc_PrivacySettingsViewModel.cpp"

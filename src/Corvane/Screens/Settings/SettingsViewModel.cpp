@@ -187,3 +187,5 @@ void SettingsViewModel::publishSidebar()
 }
 
 } // namespace Corvane
+
+#include "moc_SettingsViewModel.cpp"

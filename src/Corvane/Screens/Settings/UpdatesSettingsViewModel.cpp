@@ -111,3 +111,5 @@ void UpdatesSettingsViewModel::store(bool enabled)
 }
 
 } // namespace Corvane
+
+#include "moc_UpdatesSettingsViewModel.cpp"

@@ -243,3 +243,5 @@ bool ShortcutsSettingsViewModel::record(const QString &shortcutId, const QString
 }
 
 } // namespace Corvane
+
+#include "moc_ShortcutsSettingsViewModel.cpp"

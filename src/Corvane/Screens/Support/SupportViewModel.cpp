@@ -143,3 +143,5 @@ void SupportViewModel::openLink(const std::optional<QUrl> &url, QStringView miss
 }
 
 } // namespace Corvane
+
+#include "moc_SupportViewModel.cpp"

@@ -434,3 +434,5 @@ QCoro::Task<void> SubtitleExportViewModel::exportSubtitles()
 }
 
 } // namespace Corvane
+
+#include "moc_SubtitleExportViewModel.cpp"

@@ -574,3 +574,5 @@ void TranscriptExportViewModel::chooseVault()
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptExportViewModel.cpp"

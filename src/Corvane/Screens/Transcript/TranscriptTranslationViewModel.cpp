@@ -463,3 +463,5 @@ QCoro::Task<void> TranscriptTranslationViewModel::translate(bool confirmed)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptTranslationViewModel.cpp"

@@ -290,3 +290,5 @@ QString TranscriptVideoViewModel::languageLabel(const QString &code)
 }
 
 } // namespace Corvane
+
+#include "moc_TranscriptVideoViewModel.cpp"

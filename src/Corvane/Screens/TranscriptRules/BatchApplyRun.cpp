@@ -183,3 +183,5 @@ void BatchApplyRun::finish()
 }
 
 } // namespace Corvane
+
+#include "moc_BatchApplyRun.cpp"

@@ -193,3 +193,5 @@ void CustomVocabularySettingsViewModel::confirmDelete()
 }
 
 } // namespace Corvane
+
+#include "moc_CustomVocabularySettingsViewModel.cpp"

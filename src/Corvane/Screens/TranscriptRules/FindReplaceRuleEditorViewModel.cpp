@@ -102,3 +102,5 @@ void FindReplaceRuleEditorViewModel::refresh()
 }
 
 } // namespace Corvane
+
+#include "moc_FindReplaceRuleEditorViewModel.cpp"

@@ -264,3 +264,5 @@ void FindReplaceSettingsViewModel::refreshCanUndo()
 }
 
 } // namespace Corvane
+
+#include "moc_FindReplaceSettingsViewModel.cpp"

@@ -106,3 +106,5 @@ void IgnoredRuleEditorViewModel::refresh()
 }
 
 } // namespace Corvane
+
+#include "moc_IgnoredRuleEditorViewModel.cpp"

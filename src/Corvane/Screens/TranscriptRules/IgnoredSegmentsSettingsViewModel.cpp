@@ -283,3 +283,5 @@ void IgnoredSegmentsSettingsViewModel::closeBatch()
 }
 
 } // namespace Corvane
+
+#include "moc_IgnoredSegmentsSettingsViewModel.cpp"

@@ -77,3 +77,5 @@ void VocabularyTermEditorViewModel::addAlternate()
 }
 
 } // namespace Corvane
+
+#include "moc_VocabularyTermEditorViewModel.cpp"

@@ -53,3 +53,5 @@ void DeepLConnectButtonModel::activate()
 }
 
 } // namespace Corvane
+
+#include "moc_DeepLConnectButtonModel.cpp"

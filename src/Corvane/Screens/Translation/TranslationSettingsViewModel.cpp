@@ -378,3 +378,5 @@ QCoro::Task<DeepLConnectButtonModel::Outcome> TranslationSettingsViewModel::test
 }
 
 } // namespace Corvane
+
+#include "moc_TranslationSettingsViewModel.cpp"

@@ -64,3 +64,5 @@ QString BoothMeter::gainLabel(double decibels)
 }
 
 } // namespace Corvane
+
+#include "moc_BoothMeter.cpp"

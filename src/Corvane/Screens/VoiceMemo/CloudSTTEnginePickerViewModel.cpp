@@ -141,3 +141,5 @@ void CloudSTTEnginePickerViewModel::publish(bool wasOffered, std::optional<doubl
 }
 
 } // namespace Corvane
+
+#include "moc_CloudSTTEnginePickerViewModel.cpp"

@@ -187,3 +187,5 @@ void LiveTranscriptParagraph::paint(QPainter *painter)
 }
 
 } // namespace Corvane
+
+#include "moc_LiveTranscriptParagraph.cpp"

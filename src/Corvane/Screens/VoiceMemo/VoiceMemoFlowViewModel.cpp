@@ -755,3 +755,5 @@ void VoiceMemoFlowViewModel::reportDeferred()
 }
 
 } // namespace Corvane
+
+#include "moc_VoiceMemoFlowViewModel.cpp"

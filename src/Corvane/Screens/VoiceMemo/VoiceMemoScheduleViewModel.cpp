@@ -206,3 +206,5 @@ void VoiceMemoScheduleViewModel::openSettings()
 }
 
 } // namespace Corvane
+
+#include "moc_VoiceMemoScheduleViewModel.cpp"

@@ -337,3 +337,5 @@ void WatchedFoldersSettingsViewModel::setHelperError(const QString &text)
 }
 
 } // namespace Corvane
+
+#include "moc_WatchedFoldersSettingsViewModel.cpp"

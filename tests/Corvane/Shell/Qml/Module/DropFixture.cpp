@@ -98,3 +98,5 @@ void DropFixture::reset()
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_DropFixture.cpp"

@@ -37,3 +37,5 @@ void LevelMeterViewModel::setLevel(double level)
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_LevelMeterViewModel.cpp"

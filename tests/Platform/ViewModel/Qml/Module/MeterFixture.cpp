@@ -9,3 +9,5 @@ MeterFixture::MeterFixture(QObject *parent)
 }
 
 } // namespace Corvane::Testing
+
+#include "moc_MeterFixture.cpp"
