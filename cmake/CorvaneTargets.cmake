@@ -141,11 +141,12 @@ set(CORVANE_TEST_CODE_OPTIMIZATION "-Og" CACHE STRING "Optimisation option of th
 # tight edit-compile loop on one test file:
 # -DCORVANE_UNITY_BUILD_TESTS=OFF.
 option(CORVANE_UNITY_BUILD_TESTS "Compile the test code in batches (unity build)" ON)
-# Sixteen files a batch: measured on two test programs and the test support
-# from no cache, the processor time was 399 s file by file, 158 s in batches
-# of eight and 120 s in batches of sixteen (the largest screen batch peaks at
-# 1.5 GB).
-set(CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE 16 CACHE STRING "Test source files per batch of a unity build")
+# Thirty-two files a batch: measured on two test programs and the test
+# support from no cache, the processor time was 399 s file by file, 158 s in
+# batches of eight and 120 s in batches of sixteen; the whole build on two
+# cores from no cache (libraries and tests alike) took 3 189 processor-seconds
+# in batches of sixteen and 2 778 in batches of thirty-two.
+set(CORVANE_UNITY_BUILD_TESTS_BATCH_SIZE 32 CACHE STRING "Test source files per batch of a unity build")
 
 #   corvane_use_test_code_options(<target>)
 #       For a target of test code: the test code's optimisation, the test
@@ -176,12 +177,12 @@ endfunction()
 # its roles table, its helpers after what they are, not log(), roles(),
 # check()). -DCORVANE_UNITY_BUILD=OFF compiles them file by file.
 option(CORVANE_UNITY_BUILD "Compile the app's libraries in batches (unity build)" ON)
-# Sixteen files a batch: measured from no cache at -j4, the program and the
-# libraries under it took 5 497 processor-seconds file by file and 2 334 in
-# batches of sixteen; the libraries' batches alone 1 859 s in batches of
-# eight and 1 453 s in batches of sixteen (the largest batch, the screens'
-# first with their type registration, peaks at 1.5 GB, 1.2 GB in eights).
-set(CORVANE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Library source files per batch of a unity build")
+# Thirty-two files a batch: measured from no cache at -j4, the program and
+# the libraries under it took 5 497 processor-seconds file by file and 2 334
+# in batches of sixteen; the libraries' batches alone 1 859 s in batches of
+# eight and 1 453 s in batches of sixteen; the whole build on two cores 3 189
+# processor-seconds in sixteens and 2 778 in thirty-twos.
+set(CORVANE_UNITY_BUILD_BATCH_SIZE 32 CACHE STRING "Library source files per batch of a unity build")
 
 #   _corvane_use_unity_build(<target>)
 #       For a library of the app: its sources in batches. Of the sources
@@ -245,6 +246,8 @@ endfunction()
 # area's: LABELS replaces a test's labels, so it is added wherever those are
 # set (corvane_add_desktop_label for a program registered by hand).
 set(CORVANE_DESKTOP_SESSION_COST 100)
+# The long tests of corvane_add_tests(... LONG) start before the desktop tests.
+set(CORVANE_LONG_TEST_COST 200)
 set(CORVANE_DESKTOP_TEST_LABEL Desktop)
 set(CORVANE_DESKTOP_SESSION_TEST_PROPERTIES
   ENVIRONMENT_MODIFICATION CORVANE_TEST_DESKTOP=set:own COST ${CORVANE_DESKTOP_SESSION_COST}
@@ -254,8 +257,13 @@ function(corvane_add_tests name)
   # RESOURCE_LOCK names a resource shared by the whole test run (a well-known
   # D-Bus name, the X root window) so ctest never runs two of its tests at once.
   # TIMEOUT <seconds>: for a program whose tests are long by nature (240 s
-  # otherwise).
-  cmake_parse_arguments(ARG "RECURSE" "RESOURCE_LOCK;LOCKED_TESTS;CLIPBOARD_TESTS;TIMEOUT" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
+  # otherwise). LONG: its tests take minutes of processor time each (the
+  # real speech model decoding long readings): they start with the desktop
+  # tests, before the rest, instead of last, where on a machine with few cores
+  # they ran alone for minutes after everything else had finished, while the
+  # desktop tests had left the processors idle a sixth of their time waiting
+  # on sound played in real time.
+  cmake_parse_arguments(ARG "RECURSE;LONG" "RESOURCE_LOCK;LOCKED_TESTS;CLIPBOARD_TESTS;TIMEOUT" "LABELS;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 240)
   endif()
@@ -279,6 +287,9 @@ function(corvane_add_tests name)
   endif()
   if(ARG_ENVIRONMENT)
     list(APPEND extra_properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(ARG_LONG)
+    list(APPEND extra_properties COST ${CORVANE_LONG_TEST_COST})
   endif()
   gtest_discover_tests(test_${lower}
     DISCOVERY_MODE PRE_TEST

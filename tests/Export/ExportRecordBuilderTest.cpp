@@ -21,7 +21,7 @@ using namespace Corvane;
 
 namespace {
 
-std::unique_ptr<ModelContainer> openStore(const QString &path)
+std::unique_ptr<ModelContainer> openExportStore(const QString &path)
 {
     return std::make_unique<ModelContainer>(CorvaneSchemaV2::schema(), CorvaneMigrationPlan::plan(),
                                             ModelConfiguration::file(path));
@@ -104,10 +104,10 @@ TEST(ExportRecordBuilder, StoredTranscriptGivesTheFixtureRecord)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Corvane.sqlite"));
     {
-        auto container = openStore(path);
+        auto container = openExportStore(path);
         storeMeeting(container->mainContext());
     }
-    auto container = openStore(path);
+    auto container = openExportStore(path);
     const auto transcript = onlyTranscript(container->mainContext());
     ASSERT_NE(transcript, nullptr);
 

@@ -59,9 +59,10 @@ namespace {
 using namespace VoiceMemoProgramSteps;
 using MeetingProgramSteps::StandInZoom;
 
-const QStringList kDurabilityCategories = categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
-                                            QStringLiteral("com.norrik.Corvane.App"),
-                                            QStringLiteral("com.norrik.Corvane.Playback")});
+const QStringList kDurabilityCategories =
+    VoiceMemoProgramSteps::categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
+                                       QStringLiteral("com.norrik.Corvane.App"),
+                                       QStringLiteral("com.norrik.Corvane.Playback")});
 const QStringList kMeetingCategories =
     MeetingProgramSteps::categories({QStringLiteral("com.norrik.Corvane.RecordingRecovery"),
                                      QStringLiteral("com.norrik.Corvane.App"),

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList kCategories{QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.SettingsView"),
+const QStringList kVaultBannerCategories{QStringLiteral("com.norrik.Corvane.Home"), QStringLiteral("com.norrik.Corvane.SettingsView"),
                               QStringLiteral("com.norrik.Corvane.SearchViewModel"),
                               QStringLiteral("com.norrik.Corvane.TranscriptReading")};
 
@@ -74,7 +74,7 @@ void bannersFollowTheVault(bool dark)
     ASSERT_TRUE(QDir(folder).removeRecursively()) << "the vault was chosen, and is gone now";
 
     {
-        ScreenProgram program(kCategories);
+        ScreenProgram program(kVaultBannerCategories);
         if (dark && !program.preferDarkScheme())
             GTEST_SKIP() << "the session already has a settings portal";
         program.seed([](ModelContext &context) { addReadingTranscript(context); });
@@ -109,7 +109,7 @@ void bannersFollowTheVault(bool dark)
 
     // The folder is back: Home has no banner.
     ASSERT_TRUE(QDir().mkpath(folder));
-    ScreenProgram program(kCategories);
+    ScreenProgram program(kVaultBannerCategories);
     if (dark && !program.preferDarkScheme())
         GTEST_SKIP() << "the session already has a settings portal";
     program.configure([&bookmark](UserDefaults &defaults) {
