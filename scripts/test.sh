@@ -33,10 +33,6 @@ share_renderer_shader_cache
 make_run_temporary_folder
 
 cd "$BUILD_DIR"
-# Twice as many tests as cores: many of them wait on audio played in real
-# time or on another process rather than compute, and the suite is meant to
-# pass under that load.
-jobs="${CORVANE_TEST_JOBS:-$((2 * $(nproc)))}"
 # The tests that drive a desktop of their own take one of these slots each
 # (cmake/CorvaneTargets.cmake): one per core, and at least four. Much of a
 # desktop test is waiting (speech played in real time, a window to appear):
@@ -44,6 +40,12 @@ jobs="${CORVANE_TEST_JOBS:-$((2 * $(nproc)))}"
 # half the time of two at once, each one only an eighth slower.
 cores="$(nproc)"
 desktops="${CORVANE_TEST_DESKTOPS:-$((cores < 4 ? 4 : cores))}"
+# Twice as many tests as cores: many of them wait on audio played in real
+# time or on another process rather than compute, and the suite is meant to
+# pass under that load. And two more than there are desktops, so that other
+# tests run beside the desktop tests (the long readings first): on two cores
+# four desktop tests alone left the processors idle a sixth of the time.
+jobs="${CORVANE_TEST_JOBS:-$((2 * cores > desktops + 2 ? 2 * cores : desktops + 2))}"
 resources="$TEST_SERVICES_DIR/resources.json"
 printf '{"version":{"major":1,"minor":0},"local":[{"desktops":[{"id":"0","slots":%d}]}]}\n' "$desktops" >"$resources"
 # A test that fails is run once more: the tests that drive the real program
