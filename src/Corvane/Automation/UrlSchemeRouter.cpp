@@ -150,8 +150,11 @@ QCoro::Task<void> UrlSchemeRouter::handle(QUrl url, std::shared_ptr<AutomationOp
         auto exporting = operations->exportToVault(route.id);
         const QString path = co_await std::move(exporting);
         if (route.respond) {
+            // Awaited: a link whose answer cannot be written has failed.
             const QJsonObject response{{QStringLiteral("path"), path}};
-            operations->writeResponse(*route.respond, QJsonDocument(response).toJson(QJsonDocument::Indented));
+            auto writing =
+                operations->writeResponse(*route.respond, QJsonDocument(response).toJson(QJsonDocument::Indented));
+            co_await std::move(writing);
         }
         co_return;
     }

@@ -19,6 +19,12 @@
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/Analytics/DefaultErrorAnalytics.h"
 #include "Platform/Media/AudioDecoder.h"
+#include "Platform/Media/DeclaredLength.h"
+#include "Platform/Media/EarlyEndProbe.h"
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
+#include "Platform/LocalPath.h"
+#include "Platform/Worker.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/UserDefaults.h"
 #include "Recording/AudioRecorder.h"
@@ -259,6 +265,29 @@ std::optional<double> RecordingPipeline::probeDuration(const QUrl &audioURL)
     return std::nullopt;
 }
 
+QCoro::Task<bool> RecordingPipeline::passImportCheck(QUrl audioURL, RecordingSource source)
+{
+    if (source != RecordingSource::imported || !audioURL.isLocalFile())
+        co_return true;
+    auto probing = runOnWorker([path = LocalPath::fromUrl(audioURL)]() -> std::optional<EarlyEnd> {
+        try {
+            // Opening tells; only a cut file is read through for how much of it is there.
+            if (!DeclaredLength::endsInsideAFragment(MediaInput(path)))
+                return std::nullopt;
+            return EarlyEndProbe::find(path, {}, MediaOrigin::imported);
+        } catch (const MediaError &) {
+            return std::nullopt; // one the media layer cannot open is the engine's to judge
+        }
+    });
+    const std::optional<EarlyEnd> end = co_await std::move(probing);
+    if (!end || !end->insideAFragment)
+        co_return true;
+    const QString message = end->describe();
+    m_log.error(u"Import refused: %1", pub(message));
+    fail(message);
+    co_return false;
+}
+
 bool RecordingPipeline::commitRun(PersistTransaction &transaction, RecordingSource source, QStringView failurePrefix)
 {
     try {
@@ -404,6 +433,9 @@ QCoro::Task<void> RecordingPipeline::runFullPipeline(FullPipelineRequest request
 QCoro::Task<void> RecordingPipeline::fullPipeline(FullPipelineRequest request)
 {
     setStatus(PipelineStatus::transcribing(0));
+    auto checking = passImportCheck(request.audioURL, request.source);
+    if (!co_await std::move(checking))
+        co_return;
     auto selection = selectEngine(QStringLiteral("fullPipeline"), QStringLiteral("Engine selection failed: "));
     const std::shared_ptr<TranscriptionEngine> engine = co_await std::move(selection);
     if (!engine)

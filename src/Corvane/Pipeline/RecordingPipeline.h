@@ -184,6 +184,11 @@ private:
     // Step A: false (after logging `reentryText`) while a run is in flight;
     // otherwise resets the observable results of the last run.
     bool passReentryGuard(QStringView reentryText);
+    // Before step B: false (after recording the failure in the status) for an
+    // imported file that ends inside a fragment of its MP4 (see MediaOrigin),
+    // which the engines, reading every file as one of the app's recordings,
+    // would take up to the cut. Other files pass: their engine judges them.
+    QCoro::Task<bool> passImportCheck(QUrl audioURL, RecordingSource source);
     // Step B. The engine, or null after recording the failure in the status.
     QCoro::Task<std::shared_ptr<TranscriptionEngine>> selectEngine(QString entry, QString otherFailurePrefix);
     // Step E: reads the engine's events until the stream ends.

@@ -48,6 +48,9 @@ QCoro::Task<std::shared_ptr<Transcript>> RecordingPipeline::runSingleSource(
     if (!passReentryGuard(reentryText))
         co_return std::shared_ptr<Transcript>();
     setStatus(PipelineStatus::transcribing(0));
+    auto checking = passImportCheck(audioURL, source);
+    if (!co_await std::move(checking))
+        co_return std::shared_ptr<Transcript>();
     if (!engine) {
         auto selection = selectEngine(entry, QStringLiteral("Engine selection failed: "));
         engine = co_await std::move(selection);

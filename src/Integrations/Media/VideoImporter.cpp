@@ -107,7 +107,9 @@ QCoro::Task<void> VideoImporter::extractAudio(QUrl asset, QUrl destination)
     const QString destinationPath = destination.toLocalFile();
     try {
         auto work = runOnWorker(
-            [assetPath, destinationPath] { AudioTrackExporter::exportM4a(assetPath, destinationPath); });
+            [assetPath, destinationPath] {
+                AudioTrackExporter::exportM4a(assetPath, destinationPath, MediaOrigin::imported);
+            });
         co_await std::move(work);
     } catch (const MediaError &e) {
         throw error(VideoImportErrorCode::extractionFailed, QStringLiteral("export failed: ") + e.detail());

@@ -70,6 +70,8 @@ struct AudioDecoder::State
     // fragment whose data a kill cut off (which the allowance covers).
     std::optional<double> declaredSeconds;
     double allowedShortfall = 0.0; // see DeclaredLength::allowedShortfall
+    // An imported fragmented file that ends inside a fragment (see MediaOrigin).
+    bool endsInsideAFragment = false;
 
     // At the end of a read from the start: a track that stops well before
     // the length its container declares is a file cut short (a download or
@@ -77,11 +79,15 @@ struct AudioDecoder::State
     // whole file would be a silent partial success for every reader.
     void checkReachedDeclaredEnd() const
     {
-        if (seeked || !declaredSeconds)
+        if (seeked)
             return;
         const double readable = double(delivered) / outRate;
-        if (EarlyEnd::fallsShort(readable, *declaredSeconds, allowedShortfall))
+        if (declaredSeconds && EarlyEnd::fallsShort(readable, *declaredSeconds, allowedShortfall))
             throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, declaredSeconds}.describe());
+        // Its fragments declare no length of the whole file, only where it
+        // broke off.
+        if (endsInsideAFragment)
+            throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, std::nullopt}.describe());
     }
 
     void ensureResampler(AVSampleFormat wanted)
@@ -218,7 +224,7 @@ struct AudioDecoder::State
     }
 };
 
-AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
+AudioDecoder::AudioDecoder(const QString &path, int sampleRate, MediaOrigin origin)
     : d(std::make_unique<State>())
 {
     d->format = MediaInput(path);
@@ -256,6 +262,7 @@ AudioDecoder::AudioDecoder(const QString &path, int sampleRate)
         throw MediaError(MediaError::Reason::DecoderUnavailable, MediaError::describe(rc));
     d->declaredSeconds = DeclaredLength::seconds(raw, raw->streams[d->streamIndex]);
     d->allowedShortfall = DeclaredLength::allowedShortfall(raw);
+    d->endsInsideAFragment = origin == MediaOrigin::imported && DeclaredLength::endsInsideAFragment(d->format);
     d->outRate = sampleRate > 0 ? sampleRate : d->codec->sample_rate;
     if (d->outRate <= 0)
         throw MediaError(MediaError::Reason::DecoderUnavailable, QStringLiteral("audio track has no sample rate"));
@@ -361,9 +368,9 @@ size_t AudioDecoder::estimatedSampleCount() const
     return estimate < double(kMaxReservedSamples) ? size_t(estimate) : kMaxReservedSamples;
 }
 
-std::vector<float> AudioDecoder::decodeAllFloat(const QString &path, int sampleRate)
+std::vector<float> AudioDecoder::decodeAllFloat(const QString &path, int sampleRate, MediaOrigin origin)
 {
-    AudioDecoder decoder(path, sampleRate);
+    AudioDecoder decoder(path, sampleRate, origin);
     std::vector<float> samples;
     samples.reserve(decoder.estimatedSampleCount());
     while (decoder.readFloat(samples)) {}

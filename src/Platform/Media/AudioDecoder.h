@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaOrigin.h"
 
 #include <QString>
 
@@ -18,8 +19,10 @@ class AudioDecoder
 public:
     // Opens the file and its first audio stream, to be delivered at
     // `sampleRate` (0 keeps the track's own rate); throws MediaError
-    // (CannotOpen, NoAudioTrack or DecoderUnavailable).
-    explicit AudioDecoder(const QString &path, int sampleRate = 0);
+    // (CannotOpen, NoAudioTrack or DecoderUnavailable). `origin` says how a
+    // fragmented file cut inside a fragment is read (see MediaOrigin).
+    explicit AudioDecoder(const QString &path, int sampleRate = 0,
+                          MediaOrigin origin = MediaOrigin::ownRecording);
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;
@@ -42,7 +45,8 @@ public:
     // short of the length the container declares (a file cut short; a track
     // whose container declares no length reads to its last whole piece, and
     // a fragmented recording cut off by a kill in its last fragment reads up
-    // to the cut), and
+    // to the cut; an imported fragmented file that ends inside a fragment is
+    // refused), and
     // MediaError(DecoderUnavailable) on the first read of a track whose
     // declared format is not audio (sample rate outside 1–768 kHz, more than
     // 64 channels).
@@ -54,7 +58,8 @@ public:
     void seek(double seconds);
 
     // Convenience: the whole track at once (for short clips only).
-    static std::vector<float> decodeAllFloat(const QString &path, int sampleRate);
+    static std::vector<float> decodeAllFloat(const QString &path, int sampleRate,
+                                             MediaOrigin origin = MediaOrigin::ownRecording);
 
 private:
     struct State;

@@ -53,7 +53,7 @@ void check(int rc, MediaError::Reason reason)
 
 } // namespace
 
-void AudioTrackExporter::exportM4a(const QString &source, const QString &destination)
+void AudioTrackExporter::exportM4a(const QString &source, const QString &destination, MediaOrigin origin)
 {
     try {
         bool isAac = false;
@@ -63,16 +63,16 @@ void AudioTrackExporter::exportM4a(const QString &source, const QString &destina
             isAac = input->streams[index]->codecpar->codec_id == AV_CODEC_ID_AAC;
         }
         if (isAac)
-            remux(source, destination);
+            remux(source, destination, origin);
         else
-            transcode(source, destination);
+            transcode(source, destination, origin);
     } catch (...) {
         QFile::remove(destination);
         throw;
     }
 }
 
-void AudioTrackExporter::remux(const QString &source, const QString &destination)
+void AudioTrackExporter::remux(const QString &source, const QString &destination, MediaOrigin origin)
 {
     MediaInput input(source);
     const int index = firstAudioStream(input.get(), source);
@@ -101,7 +101,8 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
     // The length declared up front (see AudioDecoder).
     const std::optional<double> declared = DeclaredLength::seconds(input.get(), in);
     const double allowedShortfall = DeclaredLength::allowedShortfall(input.get());
-    const int64_t origin = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
+    const bool cutInAFragment = origin == MediaOrigin::imported && DeclaredLength::endsInsideAFragment(input);
+    const int64_t start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
     int64_t reached = 0; // the end of the last packet copied, in the track's time base
     for (;;) {
         int rc = av_read_frame(input.get(), packet.get());
@@ -111,7 +112,7 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
         if (packet->stream_index == index) {
             const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (at != AV_NOPTS_VALUE)
-                reached = std::max(reached, at - origin + std::max<int64_t>(packet->duration, 0));
+                reached = std::max(reached, at - start + std::max<int64_t>(packet->duration, 0));
             av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
             packet->stream_index = 0;
             packet->pos = -1;
@@ -124,13 +125,15 @@ void AudioTrackExporter::remux(const QString &source, const QString &destination
     const double readable = double(reached) * av_q2d(in->time_base);
     if (declared && EarlyEnd::fallsShort(readable, *declared, allowedShortfall))
         throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, declared}.describe());
+    if (cutInAFragment)
+        throw MediaError(MediaError::Reason::EndsEarly, EarlyEnd{readable, std::nullopt}.describe());
     check(av_write_trailer(rawOut), MediaError::Reason::EncodeFailed);
     check(avio_closep(&rawOut->pb), MediaError::Reason::EncodeFailed);
 }
 
-void AudioTrackExporter::transcode(const QString &source, const QString &destination)
+void AudioTrackExporter::transcode(const QString &source, const QString &destination, MediaOrigin origin)
 {
-    AudioDecoder decoder(source, 44100);
+    AudioDecoder decoder(source, 44100, origin);
     AacFileWriter writer;
     AacFileWriter::Options options;
     options.sampleRate = 44100;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/MediaOrigin.h"
+
 #include <QString>
 
 namespace Corvane {
@@ -11,13 +13,15 @@ class AudioTrackExporter
 {
 public:
     // Throws MediaError: CannotOpen, NoAudioTrack, DecoderUnavailable,
-    // DecodeFailed, EndsEarly (a track cut short of its declared length) or
+    // DecodeFailed, EndsEarly (a track cut short of its declared length, or
+    // an imported fragmented file that ends inside a fragment) or
     // EncodeFailed. On failure nothing is left at `destination`.
-    static void exportM4a(const QString &source, const QString &destination);
+    static void exportM4a(const QString &source, const QString &destination,
+                          MediaOrigin origin = MediaOrigin::ownRecording);
 
 private:
-    static void remux(const QString &source, const QString &destination);
-    static void transcode(const QString &source, const QString &destination);
+    static void remux(const QString &source, const QString &destination, MediaOrigin origin);
+    static void transcode(const QString &source, const QString &destination, MediaOrigin origin);
 };
 
 } // namespace Corvane

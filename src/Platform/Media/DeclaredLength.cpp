@@ -1,5 +1,7 @@
 #include "Platform/Media/DeclaredLength.h"
 
+#include "Platform/Media/MediaInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -159,6 +161,12 @@ double allowedShortfall(const AVFormatContext *format)
     if (!format->iformat || std::strncmp(format->iformat->name, "mov,", 4) != 0 || !isFragmentedMp4(format))
         return 0.0;
     return kFragmentAllowanceSeconds;
+}
+
+bool endsInsideAFragment(const MediaInput &input)
+{
+    // Only a fragmented MP4 is allowed a shortfall.
+    return input.endsInsideABox() && allowedShortfall(input.get()) > 0.0;
 }
 
 } // namespace Corvane::DeclaredLength

@@ -13,6 +13,10 @@
 struct AVFormatContext;
 struct AVStream;
 
+namespace Corvane {
+class MediaInput;
+}
+
 namespace Corvane::DeclaredLength {
 
 std::optional<double> seconds(const AVFormatContext *format, const AVStream *stream);
@@ -27,6 +31,11 @@ std::optional<double> seconds(const AVFormatContext *format, const AVStream *str
 // 0 for every other file.
 inline constexpr double kFragmentAllowanceSeconds = 1.0;
 double allowedShortfall(const AVFormatContext *format);
+
+// Whether a fragmented MP4 was cut in the middle of one of its fragments (its
+// header or its audio). False for every other file, and for a fragmented one
+// cut exactly between two fragments, which nothing tells from a whole one.
+bool endsInsideAFragment(const MediaInput &input);
 
 // The length a WAV file's first bytes declare: the size of its data chunk
 // over the byte rate of its format chunk. Absent when either is missing, or

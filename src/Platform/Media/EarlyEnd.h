@@ -16,6 +16,9 @@ struct EarlyEnd
     // How long the file says it is; absent when it does not say (the file
     // then broke off in the middle of its last piece of data).
     std::optional<double> declaredSeconds;
+    // An imported fragmented file that ends inside a fragment (see
+    // MediaOrigin): its readers refuse it, though it declares no length.
+    bool insideAFragment = false;
 
     // "The audio file ends early: only 4.9 s of its 10.0 s could be read."
     QString describe() const;

@@ -106,7 +106,7 @@ bool oggEndsWithoutItsLastPage(const QString &path)
 
 } // namespace
 
-std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled)
+std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled, MediaOrigin origin)
 {
     MediaInput input(path);
     AVFormatContext *format = input.get();
@@ -121,11 +121,12 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
         throw MediaError(MediaError::Reason::NoAudioTrack,
                          QStringLiteral("no audio track in ") + QFileInfo(path).fileName());
     const AVStream *stream = format->streams[index];
-    const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 
     // The length declared up front (see AudioDecoder).
     const std::optional<double> declared = DeclaredLength::seconds(format, stream);
     const double allowedShortfall = DeclaredLength::allowedShortfall(format);
+    const bool cutInAFragment = origin == MediaOrigin::imported && DeclaredLength::endsInsideAFragment(input);
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     if (!packet)
         throw MediaError(MediaError::Reason::DecodeFailed, QStringLiteral("out of memory"));
@@ -149,7 +150,7 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
         if (packet->stream_index == index) {
             const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (at != AV_NOPTS_VALUE)
-                reached = std::max(reached, at - origin + std::max<int64_t>(packet->duration, 0));
+                reached = std::max(reached, at - start + std::max<int64_t>(packet->duration, 0));
             lastCut = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0 || (adts && isShortAdtsFrame(*packet))
                 || (mpegAudio && isShortMpegAudioFrame(*packet));
         }
@@ -162,12 +163,17 @@ std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &i
     // ends: only that page tells a cut one from a whole one.
     if (std::strcmp(format->iformat->name, "ogg") == 0 && oggEndsWithoutItsLastPage(path))
         return end;
-    end.declaredSeconds = declared;
-    if (end.declaredSeconds) {
-        if (EarlyEnd::fallsShort(end.readableSeconds, *end.declaredSeconds, allowedShortfall))
-            return end;
-        return std::nullopt;
+    if (declared && EarlyEnd::fallsShort(end.readableSeconds, *declared, allowedShortfall)) {
+        end.declaredSeconds = declared;
+        return end;
     }
+    // What its fragments declare is only where it broke off (see AudioDecoder).
+    if (cutInAFragment) {
+        end.insideAFragment = true;
+        return end;
+    }
+    if (declared)
+        return std::nullopt;
     if (lastCut || brokeOff)
         return end;
     return std::nullopt;

@@ -11,6 +11,7 @@
 // on a worker thread; a long recording is read once, at file-copy speed.
 
 #include "Platform/Media/EarlyEnd.h"
+#include "Platform/Media/MediaOrigin.h"
 
 #include <QString>
 
@@ -21,7 +22,9 @@ namespace Corvane::EarlyEndProbe {
 
 // Nothing for a whole file. Throws MediaError when the file cannot be opened
 // (CannotOpen, NoAudioTrack), as AudioDecoder does; stops early (nothing
-// found) when `isCancelled` answers true.
-std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled = {});
+// found) when `isCancelled` answers true. An imported fragmented file that
+// ends inside a fragment is cut, with no declared length (see MediaOrigin).
+std::optional<EarlyEnd> find(const QString &path, const std::function<bool()> &isCancelled = {},
+                             MediaOrigin origin = MediaOrigin::ownRecording);
 
 } // namespace Corvane::EarlyEndProbe

@@ -30,7 +30,7 @@ constexpr int kBufferSize = 64 * 1024;
 constexpr const char *kAllowedFormats = "wav,w64,mp3,mov,aac,flac,ogg,matroska,aiff,caf";
 
 // The file as the demuxer sees it: everything up to `end`, which is the
-// file's own end unless a box at its tail was cut (see wholeBoxesEnd).
+// file's own end unless a box at its tail was cut (see TailBoxes).
 struct Source
 {
     int fd = -1;
@@ -74,19 +74,27 @@ int64_t seekTo(void *opaque, int64_t offset, int whence)
     return at < 0 ? AVERROR(errno) : int64_t(at);
 }
 
-// Where the last whole top-level box of an MP4 file ends, when the box after
-// it is a fragment header ("moof") that the file's end cut off: what a
-// recording killed while it wrote a fragment leaves. The demuxer cannot read
-// such a header and refuses the whole file; without it, the file ends after
-// its last whole fragment. Absent for every other file (a cut in a fragment's
-// audio the demuxer reads up to the cut itself).
-std::optional<int64_t> wholeBoxesEnd(int fd)
+// How an MP4 file's top-level boxes meet its end.
+struct TailBoxes
+{
+    // Where the last whole box ends, when the box after it is a fragment
+    // header ("moof") that the file's end cut off: what a recording killed
+    // while it wrote a fragment leaves. The demuxer cannot read such a header
+    // and refuses the whole file; without it, the file ends after its last
+    // whole fragment. Absent for every other file (a cut in a fragment's
+    // audio the demuxer reads up to the cut itself).
+    std::optional<int64_t> wholeBoxesEnd;
+    // A box (or a box's own header) runs past the end of the file.
+    bool cut = false;
+};
+
+TailBoxes tailBoxesOf(int fd)
 {
     struct stat info
     {
     };
     if (::fstat(fd, &info) != 0)
-        return std::nullopt;
+        return {};
     const auto fileSize = int64_t(info.st_size);
     // A day of recording is some 350 000 boxes (two per half-second
     // fragment); a file of more tiny boxes is not walked to its end.
@@ -95,35 +103,35 @@ std::optional<int64_t> wholeBoxesEnd(int fd)
     for (int n = 0; n < kMostBoxes; ++n) {
         unsigned char header[16];
         if (at >= fileSize)
-            return std::nullopt;
+            return {};
         // A box header of which only a few bytes were written.
         if (at + 8 > fileSize)
-            return at > 0 ? std::optional<int64_t>(at) : std::nullopt;
+            return at > 0 ? TailBoxes{at, true} : TailBoxes{};
         if (::pread(fd, header, 8, off_t(at)) != 8)
-            return std::nullopt;
+            return {};
         uint64_t size = (uint64_t(header[0]) << 24) | (uint64_t(header[1]) << 16) | (uint64_t(header[2]) << 8)
             | uint64_t(header[3]);
         if (at == 0 && std::memcmp(header + 4, "ftyp", 4) != 0)
-            return std::nullopt; // not an MP4 file
+            return {}; // not an MP4 file
         if (size == 1) {
             if (::pread(fd, header + 8, 8, off_t(at + 8)) != 8)
-                return std::nullopt;
+                return {std::nullopt, true};
             size = 0;
             for (int i = 8; i < 16; ++i)
                 size = (size << 8) | header[i];
         } else if (size == 0) {
-            return std::nullopt; // runs to the end of the file
+            return {}; // runs to the end of the file
         }
         if (size < 8)
-            return std::nullopt;
+            return {};
         if (size > uint64_t(fileSize - at)) {
             if (at > 0 && std::memcmp(header + 4, "moof", 4) == 0)
-                return at;
-            return std::nullopt;
+                return {at, true};
+            return {std::nullopt, true};
         }
         at += int64_t(size);
     }
-    return std::nullopt;
+    return {};
 }
 
 // Every nested open a demuxer asks for (a playlist entry, a concatenated
@@ -145,6 +153,7 @@ struct MediaInput::State
     Source source;
     AVIOContext *io = nullptr;
     AVFormatContext *format = nullptr;
+    bool endsInsideABox = false;
 
     ~State()
     {
@@ -169,6 +178,11 @@ AVFormatContext *MediaInput::get() const
     return d ? d->format : nullptr;
 }
 
+bool MediaInput::endsInsideABox() const
+{
+    return d && d->endsInsideABox;
+}
+
 const char *MediaInput::allowedFormats()
 {
     return kAllowedFormats;
@@ -186,8 +200,10 @@ MediaInput::MediaInput(const QString &path)
     auto *buffer = static_cast<uint8_t *>(av_malloc(kBufferSize));
     if (!buffer)
         throw cannotOpen(QStringLiteral("out of memory"));
-    if (const auto end = wholeBoxesEnd(d->source.fd))
-        d->source.end = *end;
+    const TailBoxes tail = tailBoxesOf(d->source.fd);
+    if (tail.wholeBoxesEnd)
+        d->source.end = *tail.wholeBoxesEnd;
+    d->endsInsideABox = tail.cut;
     d->io = avio_alloc_context(buffer, kBufferSize, 0, &d->source, &readPacket, nullptr, &seekTo);
     if (!d->io) {
         av_free(buffer);

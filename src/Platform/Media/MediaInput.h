@@ -28,6 +28,12 @@ public:
     MediaInput &operator=(MediaInput &&) noexcept;
 
     AVFormatContext *get() const;
+
+    // Whether the file is an MP4 one whose last top-level box runs past its
+    // end: a cut in the middle of a box. A cut fragment header is not shown
+    // to the demuxer, which would refuse the whole file for it; the file
+    // then reads up to its last whole fragment.
+    bool endsInsideABox() const;
     AVFormatContext *operator->() const { return get(); }
 
     // The container formats accepted, as FFmpeg names its demuxers.

@@ -71,27 +71,49 @@ TEST(LinkConsent, ATranscribeLinkRunsOnlyWhenAllowed)
 
 TEST(LinkConsent, AnExportLinkAsksWithTheTranscriptsTitleAndWritesTheNotesPath)
 {
-    for (const bool allowed : {true, false}) {
-        SCOPED_TRACE(allowed ? "allowed" : "denied");
+    const struct
+    {
+        const char *label;
+        bool allowed;
+        bool responseNameTaken;
+    } cases[] = {
+        {"allowed", true, false},
+        {"denied", false, false},
+        // The export ran, but its answer cannot be given: the link fails.
+        {"allowed, the response's name taken", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
         AutomationFixture fixture;
         const QString vault = fixture.adoptVault();
         const auto transcript = fixture.addTranscript(QStringLiteral("Weekly sync"), {QStringLiteral("hello")});
         const QUrl link(QStringLiteral("corvane://export?id=%1&respond=out.json").arg(uuidText(transcript->id())));
-        Person person{allowed, {}};
+        const QString response = QDir(fixture.responsesFolder()).filePath(QStringLiteral("out.json"));
+        if (c.responseNameTaken) {
+            QDir().mkpath(fixture.responsesFolder());
+            QFile taken(response);
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+            taken.write("keep me");
+        }
+        Person person{c.allowed, {}};
         const auto failure = failureOf(UrlSchemeRouter::handle(link, fixture.operations, person.ask()));
         ASSERT_EQ(person.asked.size(), 1u);
         EXPECT_EQ(person.asked[0],
                   (LinkConsentRequest{LinkConsentRequest::Kind::exportTranscript, QStringLiteral("Weekly sync")}));
-        const QString response = QDir(fixture.responsesFolder()).filePath(QStringLiteral("out.json"));
-        if (!allowed) {
+        if (!c.allowed) {
             EXPECT_EQ(failure, AutomationErrorCode::refused);
             EXPECT_FALSE(QFile::exists(response));
             continue;
         }
-        ASSERT_EQ(failure, std::nullopt);
-        // The response file is written off the GUI thread.
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(response); }, std::chrono::seconds(10))) << response.toStdString();
         QFile file(response);
+        if (c.responseNameTaken) {
+            EXPECT_EQ(failure, AutomationErrorCode::refused);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+            continue;
+        }
+        ASSERT_EQ(failure, std::nullopt);
+        // The link is done once its answer is there.
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << response.toStdString();
         const QString note = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("path")).toString();
         EXPECT_TRUE(note.startsWith(vault)) << note.toStdString();

@@ -172,3 +172,67 @@ TEST_F(ImportTest, AConfiguredVaultReceivesTheFileUnderANewName)
     EXPECT_EQ(reported->properties.at(QStringLiteral("error_kind")),
               AnalyticsValue(QStringLiteral("storage_write_failed")));
 }
+
+// A fragmented MP4 (a recorder's format, without an index) cut in the middle
+// of a fragment: the engine would read it up to the cut as it reads the app's
+// own recordings killed while they recorded. Imported, it fails with the cut
+// and stores nothing; the same file as the app's own recording is
+// transcribed.
+TEST_F(ImportTest, AFragmentedFileCutInAFragmentFailsAsAnImportAndIsTranscribedAsARecording)
+{
+    const QString whole =
+        ffmpeg({QStringLiteral("-i"), speech, QStringLiteral("-c:a"), QStringLiteral("aac"),
+                QStringLiteral("-frag_duration"), QStringLiteral("500000"), QStringLiteral("-movflags"),
+                QStringLiteral("+frag_keyframe+empty_moov")},
+               h.dir.filePath(QStringLiteral("whole.m4a")));
+    ASSERT_FALSE(whole.isEmpty());
+    QByteArray bytes = h.dir.readFile(QStringLiteral("whole.m4a"));
+    bytes.truncate(bytes.size() / 2);
+    const QString cut = h.dir.writeFile(QStringLiteral("cut.m4a"), bytes);
+
+    const QString refusal = QStringLiteral("The audio file ends early, in the middle of its data: ");
+    const struct
+    {
+        const char *label;
+        std::function<void(RecordingPipeline &)> run;
+        bool refused;
+    } entries[] = {
+        {"watched folder",
+         [&](RecordingPipeline &pipeline) {
+             runTask(pipeline.importWatchedFile(QUrl::fromLocalFile(cut), std::nullopt, std::nullopt), 120s);
+         },
+         true},
+        {"dropped file",
+         [&](RecordingPipeline &pipeline) {
+             VoiceMemoRequest request;
+             request.audioURL = QUrl::fromLocalFile(cut);
+             request.source = RecordingSource::imported;
+             runTask(pipeline.transcribeVoiceMemo(request), 120s);
+         },
+         true},
+        {"own recording",
+         [&](RecordingPipeline &pipeline) {
+             VoiceMemoRequest request;
+             request.audioURL = QUrl::fromLocalFile(cut);
+             runTask(pipeline.transcribeVoiceMemo(request), 120s);
+         },
+         false},
+    };
+    int stored = 0;
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.label);
+        LogCapture log;
+        auto pipeline = h.pipeline(engine);
+        entry.run(*pipeline);
+        if (entry.refused) {
+            ASSERT_EQ(pipeline->status().kind, PipelineStatus::Kind::failed) << describe(pipeline->status()).toStdString();
+            EXPECT_TRUE(pipeline->status().message.startsWith(refusal)) << pipeline->status().message.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Import refused: ") + refusal));
+        } else {
+            ASSERT_EQ(pipeline->status(), PipelineStatus::completed()) << describe(pipeline->status()).toStdString();
+            ++stored;
+        }
+        EXPECT_EQ(h.storedCount<Recording>(), stored);
+        EXPECT_TRUE(QFileInfo::exists(cut));
+    }
+}

@@ -159,24 +159,41 @@ TEST_F(VideoImporterTest, FailedImportsLeaveNothingBehind)
 
 // A movie whose index sits in front (as downloads are) and whose media data
 // was cut still opens and holds its first part: the import refuses it with
-// the lengths instead of keeping a third of the sound as the whole.
+// the lengths instead of keeping a third of the sound as the whole. A
+// fragmented movie (no index, no length up front) cut in the middle of a
+// fragment is refused with where it broke off.
 TEST_F(VideoImporterTest, AMovieWhoseMediaDataIsCutIsRefusedWithItsLengths)
 {
-    const QString whole = movie(QStringLiteral("download.mp4"), {QStringLiteral("-c:a"), QStringLiteral("aac"),
-                                                                 QStringLiteral("-movflags"), QStringLiteral("+faststart")});
-    QFile in(whole);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray head = in.read(in.size() * 2 / 5);
-    const QString cut = dir.filePath(QStringLiteral("cut-download.mp4"));
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(head);
-    out.close();
+    const struct
+    {
+        const char *name;
+        const char *layout;
+        double keptShare;
+        QString refusal;
+    } cases[] = {
+        {"download.mp4", "+faststart", 0.4, QStringLiteral("The audio file ends early: only ")},
+        {"stream.mp4", "+frag_keyframe+empty_moov", 0.5,
+         QStringLiteral("The audio file ends early, in the middle of its data: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString whole = movie(QString::fromLatin1(c.name),
+                                    {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-movflags"),
+                                     QString::fromLatin1(c.layout)});
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray head = in.read(qint64(double(in.size()) * c.keptShare));
+        const QString cut = dir.filePath(QStringLiteral("cut-") + QString::fromLatin1(c.name));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(head);
+        out.close();
 
-    const auto e = importFails(cut);
-    EXPECT_EQ(e.code(), VideoImportErrorCode::extractionFailed);
-    EXPECT_TRUE(e.message().contains(QStringLiteral("The audio file ends early: only "))) << e.message().toStdString();
-    EXPECT_TRUE(recordings().isEmpty()) << recordings().join(u',').toStdString();
+        const auto e = importFails(cut);
+        EXPECT_EQ(e.code(), VideoImportErrorCode::extractionFailed);
+        EXPECT_TRUE(e.message().contains(c.refusal)) << e.message().toStdString();
+        EXPECT_TRUE(recordings().isEmpty()) << recordings().join(u',').toStdString();
+    }
 }
 
 TEST_F(VideoImporterTest, AFileInPlaceOfTheRecordingsFolderIsReported)

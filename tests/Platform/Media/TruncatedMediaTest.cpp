@@ -6,6 +6,7 @@
 #include "Platform/Media/AacFileWriter.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioTrackExporter.h"
+#include "Platform/Media/EarlyEndProbe.h"
 #include "Platform/Speech/SpeechAudioFile.h"
 #include "Platform/Speech/SpeechError.h"
 #include "support/TempDir.h"
@@ -36,14 +37,16 @@ QStringList args(std::initializer_list<const char *> items)
     return list;
 }
 
-// A 3.1 s file made by ffmpeg with its index in front (as downloads are), so
-// that cutting its bytes leaves a header declaring the whole length.
-QString makeWhole(const TempDir &dir, const QString &name, const QStringList &inputsAndCodecs)
+// A 3.1 s file made by ffmpeg, by default with its index in front (as
+// downloads are), so that cutting its bytes leaves a header declaring the
+// whole length.
+QString makeWhole(const TempDir &dir, const QString &name, const QStringList &inputsAndCodecs,
+                  const QStringList &layout = args({"-movflags", "+faststart"}))
 {
     const QString path = dir.filePath(name);
     EXPECT_TRUE(runTool(QStringLiteral("ffmpeg"),
-                        args({"-v", "error", "-y"}) + inputsAndCodecs
-                            + args({"-t", "3.1", "-movflags", "+faststart"}) + QStringList{path}));
+                        args({"-v", "error", "-y"}) + inputsAndCodecs + args({"-t", "3.1"}) + layout
+                            + QStringList{path}));
     return path;
 }
 
@@ -63,10 +66,11 @@ QString cutTo(const TempDir &dir, const QString &path, double fraction)
 }
 
 // The decoder's whole read, or the media error it ends with.
-std::variant<double, MediaError> decodedSeconds(const QString &path)
+std::variant<double, MediaError> decodedSeconds(const QString &path,
+                                                MediaOrigin origin = MediaOrigin::ownRecording)
 {
     try {
-        return double(AudioDecoder::decodeAllFloat(path, 16000).size()) / 16000.0;
+        return double(AudioDecoder::decodeAllFloat(path, 16000, origin).size()) / 16000.0;
     } catch (const MediaError &error) {
         return error;
     }
@@ -314,5 +318,105 @@ TEST(TruncatedMedia, ARecordingKilledInTheMiddleOfAFragmentReadsWhatReachedTheDi
         ASSERT_TRUE(std::holds_alternative<double>(read)) << std::get<MediaError>(read).detail().toStdString();
         EXPECT_GE(std::get<double>(read), c.atLeast - 0.03);
         EXPECT_LE(std::get<double>(read), throughThree + 0.03);
+    }
+}
+
+// A fragmented MP4 states no length up front, so a cut in the middle of one
+// of its fragments shows only in that fragment's boxes, whose sizes run past
+// the end of the file. Imported, such a file was cut on its way here and
+// every reader refuses it; read as one of the app's own recordings (a kill
+// cuts those the same way), it reads up to the cut. A cut exactly between two
+// fragments leaves a file nothing tells from a whole one.
+TEST(TruncatedMedia, AFragmentedFileCutInAFragmentIsRefusedWhenImportedAndReadToTheCutAsARecording)
+{
+    TempDir dir;
+    const QStringList tone = args({"-f", "lavfi", "-i", "sine=frequency=300:duration=4", "-c:a", "aac"});
+    // Half-second fragments, as a recording's; without an index at the end.
+    const QString byKeyframe = makeWhole(dir, QStringLiteral("keyframes.m4a"), tone,
+                                         args({"-frag_duration", "500000", "-movflags", "+frag_keyframe+empty_moov"}));
+    const QString custom = makeWhole(dir, QStringLiteral("custom.m4a"), tone,
+                                     args({"-frag_duration", "500000", "-movflags", "+frag_custom+empty_moov"}));
+    const QString plain = makeWhole(dir, QStringLiteral("plain.m4a"), tone);
+
+    const QByteArray fragmentedBytes = bytesOf(byKeyframe);
+    qsizetype boundary = -1; // where the fragment nearest the middle begins
+    for (const auto &[at, type] : topLevelBoxes(fragmentedBytes)) {
+        if (type == "moof" && (boundary < 0 || qAbs(at - fragmentedBytes.size() / 2) < qAbs(boundary - fragmentedBytes.size() / 2)))
+            boundary = at;
+    }
+    ASSERT_GT(boundary, fragmentedBytes.size() / 4) << "ffmpeg wrote no fragments in the middle";
+    const QString atBoundary =
+        dir.writeFile(QStringLiteral("boundary-keyframes.m4a"), fragmentedBytes.left(boundary));
+
+    enum class Expect { whole, readsToTheCut, refusedInItsData, refusedShortOfItsLength };
+    const struct
+    {
+        const char *label;
+        QString path;
+        MediaOrigin origin;
+        Expect expect;
+    } cases[] = {
+        {"whole fragmented file, imported", byKeyframe, MediaOrigin::imported, Expect::whole},
+        {"whole fragmented file, a recording", byKeyframe, MediaOrigin::ownRecording, Expect::whole},
+        {"cut in half, imported", cutTo(dir, byKeyframe, 0.5), MediaOrigin::imported, Expect::refusedInItsData},
+        {"cut in half, a recording", cutTo(dir, byKeyframe, 0.5), MediaOrigin::ownRecording, Expect::readsToTheCut},
+        {"custom fragments cut in half, imported", cutTo(dir, custom, 0.5), MediaOrigin::imported,
+         Expect::refusedInItsData},
+        {"custom fragments cut in half, a recording", cutTo(dir, custom, 0.5), MediaOrigin::ownRecording,
+         Expect::readsToTheCut},
+        {"cut between two fragments, imported", atBoundary, MediaOrigin::imported, Expect::readsToTheCut},
+        // A file with its index declares its length, wherever it came from.
+        {"whole plain file, imported", plain, MediaOrigin::imported, Expect::whole},
+        {"plain file cut in half, imported", cutTo(dir, plain, 0.5), MediaOrigin::imported,
+         Expect::refusedShortOfItsLength},
+        {"plain file cut in half, a recording", cutTo(dir, plain, 0.5), MediaOrigin::ownRecording,
+         Expect::refusedShortOfItsLength},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto read = decodedSeconds(c.path, c.origin);
+        const std::optional<EarlyEnd> end = EarlyEndProbe::find(c.path, {}, c.origin);
+        const QString exported = dir.filePath(QStringLiteral("track.m4a"));
+        QString exportFailure;
+        try {
+            AudioTrackExporter::exportM4a(c.path, exported, c.origin);
+        } catch (const MediaError &error) {
+            exportFailure = error.detail();
+        }
+        QFile::remove(exported);
+        switch (c.expect) {
+        case Expect::whole:
+        case Expect::readsToTheCut: {
+            ASSERT_TRUE(std::holds_alternative<double>(read)) << std::get<MediaError>(read).detail().toStdString();
+            const double seconds = std::get<double>(read);
+            if (c.expect == Expect::whole)
+                EXPECT_NEAR(seconds, kDeclaredSeconds, 0.15);
+            else
+                EXPECT_TRUE(seconds > 1.0 && seconds < kDeclaredSeconds - 0.5) << seconds << " s read";
+            EXPECT_FALSE(end) << end->describe().toStdString();
+            EXPECT_EQ(exportFailure, QString());
+            break;
+        }
+        case Expect::refusedInItsData:
+        case Expect::refusedShortOfItsLength: {
+            ASSERT_TRUE(std::holds_alternative<MediaError>(read))
+                << "decoded " << std::get<double>(read) << " s and called it the whole file";
+            const MediaError &error = std::get<MediaError>(read);
+            EXPECT_EQ(error.reason(), MediaError::Reason::EndsEarly);
+            const QString expectedStart = c.expect == Expect::refusedInItsData
+                ? QStringLiteral("The audio file ends early, in the middle of its data: ")
+                : QStringLiteral("The audio file ends early: only ");
+            EXPECT_TRUE(error.detail().startsWith(expectedStart)) << error.detail().toStdString();
+            ASSERT_TRUE(end);
+            // The probe tells the same as the decoder.
+            EXPECT_TRUE(end->describe().startsWith(expectedStart)) << end->describe().toStdString();
+            EXPECT_EQ(end->declaredSeconds.has_value(), c.expect == Expect::refusedShortOfItsLength);
+            EXPECT_EQ(end->insideAFragment, c.expect == Expect::refusedInItsData);
+            EXPECT_GT(end->readableSeconds, 1.0);
+            EXPECT_LT(end->readableSeconds, kDeclaredSeconds - 0.5);
+            EXPECT_TRUE(exportFailure.startsWith(expectedStart)) << exportFailure.toStdString();
+            break;
+        }
+        }
     }
 }
