@@ -8,6 +8,12 @@ the WAV file to write, a tab, the text. Files are written at the voice's own
 sample rate, each beside its target and renamed into place, so that a reader
 (another test sharing the speech cache) never sees half a file. Each voice is
 loaded once however many jobs use it.
+
+The voices speak without their random variation (no noise in the sound or the
+lengths of the sounds): with it, each rendering of a sentence differed, so a
+fresh machine's speech cache held a new draw of every test's speech and a word
+error rate measured on one machine moved on the next; without it the same text
+gives the same samples on every machine, whatever its number of cores.
 """
 
 import os
@@ -17,6 +23,9 @@ import wave
 from pathlib import Path
 
 from piper import PiperVoice
+from piper.config import SynthesisConfig
+
+REPEATABLE = SynthesisConfig(noise_scale=0.0, noise_w_scale=0.0)
 
 
 def main():
@@ -42,7 +51,7 @@ def main():
         handle, partial = tempfile.mkstemp(dir=folder, prefix=".speaking-", suffix=".wav")
         try:
             with os.fdopen(handle, "wb") as out, wave.open(out, "wb") as wav:
-                voices[name].synthesize_wav(text, wav)
+                voices[name].synthesize_wav(text, wav, syn_config=REPEATABLE)
             os.chmod(partial, 0o644)
             os.replace(partial, target)
         except BaseException:

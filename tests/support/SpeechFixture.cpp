@@ -53,11 +53,13 @@ QString resampler()
 
 // Where a piper voice's rendering of a text is kept: named by what makes the
 // sound, so every test that says the same sentence in the same voice reads
-// the same file, made once.
+// the same file, made once. (The voices speak without random variation, so
+// the file is the same on every machine; files of the earlier random
+// renderings are named apart and never read.)
 QString piperSpeechFile(const QString &cache, const QString &text, const QString &voice)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayLiteral("piper-tts 1.8.0\n"));
+    hash.addData(QByteArrayLiteral("piper-tts 1.8.0 without noise\n"));
     hash.addData(voice.toUtf8() + '\n');
     hash.addData(text.toUtf8());
     return QDir(cache).filePath(QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".wav"));
