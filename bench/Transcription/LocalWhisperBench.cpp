@@ -177,8 +177,7 @@ QStringList whisperCliArguments(const QString &audio, int threads)
 {
     return {QStringLiteral("-m"),  inputs().modelFile, QStringLiteral("-f"),  audio,
             QStringLiteral("-t"),  QString::number(threads), QStringLiteral("-l"),  QStringLiteral("en"),
-            QStringLiteral("-bs"), QStringLiteral("1"), QStringLiteral("-bo"), QStringLiteral("5"),
-            QStringLiteral("-mc"), QStringLiteral("0")};
+            QStringLiteral("-bs"), QStringLiteral("1"), QStringLiteral("-bo"), QStringLiteral("5")};
 }
 
 // Seconds of one run, or nothing when it failed.
@@ -258,8 +257,7 @@ void runWhisperCli(benchmark::State &state, const QString &audio)
                                    QStringLiteral("-t"),  QString::number(anchorThreads()),
                                    QStringLiteral("-l"),  QStringLiteral("en"),
                                    QStringLiteral("-bs"), QStringLiteral("1"),
-                                   QStringLiteral("-bo"), QStringLiteral("5"),
-                                   QStringLiteral("-mc"), QStringLiteral("0")};
+                                   QStringLiteral("-bo"), QStringLiteral("5")};
     QString timings;
     for (auto _ : state) {
         const ToolRun result = run(program, arguments);

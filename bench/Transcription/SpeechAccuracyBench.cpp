@@ -24,7 +24,7 @@
 //   in turn so that both see the same load; the ratios pair by pair and the
 //   word error rate of both. TenMinutes_OnePass_vs_WhisperCli: the same work
 //   on both sides, one pass window after window on the tool's default
-//   thread count. Both sides load the model every run. Run it off the CPUs
+//   thread count, each window conditioned on the text before it. Both sides load the model every run. Run it off the CPUs
 //   kept for other timing (`taskset -c 2-14 ...`): the cores it is given are
 //   the cores both sides get.
 // Counters: wer_pct (and per voice), ref_words; the time is secondary.

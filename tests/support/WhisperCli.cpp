@@ -40,7 +40,6 @@ std::optional<QString> whisperCliTranscript(const QString &modelFile, const QStr
                              // Greedy: one beam is whisper-cli's way of asking for it.
                              QStringLiteral("-bs"), QStringLiteral("1"),
                              QStringLiteral("-bo"), QString::number(std::max(1, options.topK)),
-                             QStringLiteral("-mc"), QStringLiteral("0"),
                              QStringLiteral("-tp"), QString::number(options.temperature),
                              QStringLiteral("-et"), QString::number(options.compressionRatioThreshold),
                              QStringLiteral("-lpt"), QString::number(options.logProbThreshold),

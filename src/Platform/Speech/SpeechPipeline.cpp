@@ -311,6 +311,14 @@ QList<SpeechResult> SpeechPipeline::transcribe(std::span<const float> samples, c
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
     params.n_threads = threads > 0 ? threads : threadCount();
     params.translate = options.translate;
+    // Forget the text of this state's earlier passes. Within the pass each
+    // window after the first is still conditioned on the text written before
+    // it (the library's rolling prompt, up to half the text context), as
+    // whisper-cli does by default: on the ten-minute reading read in one pass
+    // it costs about a tenth more time (a batched prompt per window and a
+    // longer self-attention) and writes 1.7 % of the words wrong instead of
+    // 2.3 %. A chunk of the default split starts without it, so no text
+    // crosses from one chunk to the next.
     params.no_context = true;
     params.no_timestamps = options.withoutTimestamps;
     params.single_segment = options.singleSegment;

@@ -141,6 +141,7 @@ TEST_P(ReadingAccuracy, TheOnePassMatchesWhisperCliAndTheDefaultSplitMatchesTheO
     const SpeechDecodingOptions options = engineOptions();
 
     WordErrorRate onePass, split, cli;
+    QString onePassText;
     int threads = 0;
     QString modelFile;
     {
@@ -148,9 +149,9 @@ TEST_P(ReadingAccuracy, TheOnePassMatchesWhisperCliAndTheDefaultSplitMatchesTheO
         ASSERT_TRUE(pipeline);
         threads = pipeline->threadCount();
         modelFile = pipeline->modelPath();
-        const QString heard = speechResultText(SpeechFileTranscriber::transcribe(*pipeline, wav, options));
-        onePass = WordErrorRate::of(reference, heard);
-        std::printf("one pass: %s\n", qPrintable(WordErrorRate::alignment(reference, heard)));
+        onePassText = speechResultText(SpeechFileTranscriber::transcribe(*pipeline, wav, options));
+        onePass = WordErrorRate::of(reference, onePassText);
+        std::printf("one pass: %s\n", qPrintable(WordErrorRate::alignment(reference, onePassText)));
     }
     {
         const auto pipeline = loadPipeline(true);
@@ -167,8 +168,10 @@ TEST_P(ReadingAccuracy, TheOnePassMatchesWhisperCliAndTheDefaultSplitMatchesTheO
     std::printf("%s reading: one pass %s; default split %s; whisper-cli %s\n",
                 GetParam() == Reading::ThreeMinutes ? "three-minute" : "ten-minute", qPrintable(onePass.summary()),
                 qPrintable(split.summary()), qPrintable(cli.summary()));
-    EXPECT_LE(std::abs(points(onePass) - points(cli)), 0.5) << onePass.summary().toStdString() << " beside "
-                                                            << cli.summary().toStdString();
+    // The same work on both sides, window after window, each window
+    // conditioned on the text before it: the same words.
+    EXPECT_EQ(WordErrorRate::normalisedWords(onePassText), WordErrorRate::normalisedWords(*heard))
+        << onePass.summary().toStdString() << " beside " << cli.summary().toStdString();
     // One point on the ten-minute reading; the three-minute one has a third
     // of the words, so each word a chunk's first window writes otherwise
     // ("one" as "1") moves it three times as far.
