@@ -13,6 +13,9 @@ struct WorkerPool : QThreadPool
     {
         setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
         setObjectName(QStringLiteral("CorvaneWorkers"));
+        // Work comes in bursts (start-up, an import); a thread idle this long
+        // ends, so a window left alone keeps no worker threads.
+        setExpiryTimeout(kIdleWorkerExpiryMs);
     }
 };
 Q_GLOBAL_STATIC(WorkerPool, sharedWorkerPool)

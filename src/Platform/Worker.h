@@ -93,6 +93,9 @@ private:
 
 } // namespace detail
 
+// How long a thread of the worker pool waits for more work before it ends.
+inline constexpr int kIdleWorkerExpiryMs = 2000;
+
 // The pool for the app's heavy work (kept apart from Qt's global pool).
 QThreadPool *workerPool();
 

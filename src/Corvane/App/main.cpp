@@ -42,6 +42,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -169,6 +170,9 @@ int runApplication(int argc, char *argv[])
 
     capTextureAtlas();
     QGuiApplication app(argc, argv);
+    // Qt's own pool (the libraries' background work) ends its idle threads
+    // as soon as the app's worker pool does.
+    QThreadPool::globalInstance()->setExpiryTimeout(Corvane::kIdleWorkerExpiryMs);
     Corvane::importQmlModules();
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
