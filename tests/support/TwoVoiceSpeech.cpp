@@ -47,18 +47,24 @@ std::vector<int> TwoVoiceSpeech::voiceOfWords() const
     return voices;
 }
 
-int TwoVoiceSpeech::voiceAt(double seconds) const
+std::size_t TwoVoiceSpeech::turnAt(double seconds) const
 {
-    int voice = 0;
+    std::size_t at = 0;
     double nearest = std::numeric_limits<double>::infinity();
-    for (const TwoVoiceTurn &turn : turns) {
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        const TwoVoiceTurn &turn = turns[i];
         const double distance = std::max({0.0, turn.startSeconds - seconds, seconds - turn.endSeconds});
         if (distance < nearest) {
             nearest = distance;
-            voice = turn.voice;
+            at = i;
         }
     }
-    return voice;
+    return at;
+}
+
+int TwoVoiceSpeech::voiceAt(double seconds) const
+{
+    return turns.empty() ? 0 : turns[turnAt(seconds)].voice;
 }
 
 TwoVoiceSpeech speakTwoVoices(const QString &wavPath, const TwoVoiceLayout &layout)

@@ -48,8 +48,10 @@ struct TwoVoiceSpeech
     QString textOf(int voice) const;
     // The voice of each normalised word of text() (WordErrorRate::normalisedWords).
     std::vector<int> voiceOfWords() const;
-    // The voice of the turn nearest to a moment of the file: a recognised
-    // segment of the file belongs to the voice of the turn its middle is in.
+    // The turn nearest to a moment of the file (its index in turns), and
+    // that turn's voice: a recognised segment of the file belongs to the
+    // turn its middle is in.
+    std::size_t turnAt(double seconds) const;
     int voiceAt(double seconds) const;
 };
 

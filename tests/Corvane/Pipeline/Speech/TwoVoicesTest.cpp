@@ -25,6 +25,7 @@ namespace {
 struct StoredSegment
 {
     double startSeconds = 0;
+    double endSeconds = 0;
     QString speaker; // empty for a segment on nobody
     QString text;
 };
@@ -72,7 +73,7 @@ Imported import()
         imported.speakers << speaker->name();
     for (const auto &stored : reader->mainContext().fetch<Transcript>())
         for (const auto &segment : stored->segments())
-            imported.segments.push_back({segment->startSeconds(),
+            imported.segments.push_back({segment->startSeconds(), segment->endSeconds(),
                                          segment->speaker() ? segment->speaker()->name() : QString(), segment->text()});
     std::stable_sort(imported.segments.begin(), imported.segments.end(),
                      [](const auto &a, const auto &b) { return a.startSeconds < b.startSeconds; });
@@ -124,14 +125,14 @@ TEST_F(TwoVoices, TheStoredSpeakersChangeWhereTheTurnsDo)
 {
     const TwoVoiceSpeech &speech = shared->speech;
     std::vector<QString> speakerOfTurn(speech.turns.size());
+    // A segment belongs to the turn its middle falls in (or is nearest to):
+    // the model's segment times are coarse, and a turn's first segment often
+    // starts a second or more early, in the pause before it.
     for (std::size_t turn = 0; turn < speech.turns.size(); ++turn) {
         SCOPED_TRACE(turn);
-        // A turn's segments run from its first word to the pause after its last.
-        const double from = speech.turns[turn].startSeconds - 1.0;
-        const double to = turn + 1 < speech.turns.size() ? speech.turns[turn + 1].startSeconds - 1.0 : 1e9;
         QStringList names;
         for (const StoredSegment &segment : shared->segments)
-            if (segment.startSeconds >= from && segment.startSeconds < to)
+            if (speech.turnAt((segment.startSeconds + segment.endSeconds) / 2) == turn)
                 names << segment.speaker;
         names.removeDuplicates();
         ASSERT_EQ(names.size(), 1) << "speakers in turn " << turn << ": " << names.join(u',').toStdString();
