@@ -3,6 +3,7 @@
 // the app takes any of them.
 #include "Corvane/App/SingleInstance.h"
 
+#include "support/ActivateCall.h"
 #include "support/RunTask.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,7 @@ namespace {
 
 QDBusMessage activate(const QString &serviceName, const QStringList &arguments)
 {
-    QDBusConnection caller =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("activation-test-caller"));
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, QString::fromLatin1(SingleInstance::objectPath),
-                                                       QString::fromLatin1(SingleInstance::interfaceName),
-                                                       QStringLiteral("Activate"));
-    call << arguments;
-    QDBusPendingCall pending = caller.asyncCall(call, 60'000);
+    QDBusPendingCall pending = callActivate(serviceName, arguments, QStringLiteral("activation-test-caller"));
     EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }, 70s));
     return pending.reply();
 }

@@ -13,7 +13,9 @@
 
 #include "AutomationFixture.h"
 
+#include "support/ActivateCall.h"
 #include "support/RunTask.h"
+#include "support/WorkerPoolHold.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -27,8 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
 #include <memory>
 
 using namespace Corvane;
@@ -38,43 +38,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kLinks = 1'000; // the most one activation call may carry
-
-// Every thread of the worker pool held until release() (or the end of the
-// scope), so that whatever is queued there waits for it.
-class HeldWorkerPool
-{
-public:
-    HeldWorkerPool()
-    {
-        const int threads = workerPool()->maxThreadCount();
-        for (int i = 0; i < threads; ++i) {
-            workerPool()->start([holding = m_holding, released = m_released] {
-                ++*holding;
-                released.wait();
-            });
-        }
-        m_allHeld = waitUntil([this, threads] { return m_holding->load() == threads; }, 10s);
-    }
-    ~HeldWorkerPool() { release(); }
-    HeldWorkerPool(const HeldWorkerPool &) = delete;
-    HeldWorkerPool &operator=(const HeldWorkerPool &) = delete;
-
-    bool allHeld() const { return m_allHeld; }
-    void release()
-    {
-        if (!m_releasedOnce) {
-            m_releasedOnce = true;
-            m_release.set_value();
-        }
-    }
-
-private:
-    std::promise<void> m_release;
-    std::shared_future<void> m_released = m_release.get_future().share();
-    std::shared_ptr<std::atomic<int>> m_holding = std::make_shared<std::atomic<int>>(0);
-    bool m_allHeld = false;
-    bool m_releasedOnce = false;
-};
 
 QCoro::Task<void> follow(QUrl url, std::shared_ptr<AutomationOperations> operations, int &failures)
 {
@@ -131,15 +94,10 @@ TEST(ActivationResponses, AThousandAnsweredLinksAreWrittenWhileTheEventLoopKeeps
                                   : 0;
     };
     {
-        HeldWorkerPool held;
-        ASSERT_TRUE(held.allHeld());
-        QDBusConnection caller =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("activation-responses-caller"));
-        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, QString::fromLatin1(SingleInstance::objectPath),
-                                                           QString::fromLatin1(SingleInstance::interfaceName),
-                                                           QStringLiteral("Activate"));
-        call << links;
-        QDBusPendingCall pending = caller.asyncCall(call, 60'000);
+        WorkerPoolHold held;
+        ASSERT_TRUE(held.isHolding());
+        QDBusPendingCall pending =
+            callActivate(serviceName, links, QStringLiteral("activation-responses-caller"));
         // With no worker free, a write made on this thread, or waited for
         // here, would hold the call's answer back.
         ASSERT_TRUE(waitUntil([&] { return pending.isFinished(); }, 60s)) << "the activation was never answered";
